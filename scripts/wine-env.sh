@@ -1,0 +1,48 @@
+# Sourced by the scripts: a throw-away Wine prefix inside the build folder, an X server for windows,
+# and a persistent wineserver started outside CTest (if CTest started it, Wine's helpers would hold
+# CTest's output pipe open).
+velmora_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX_OVERRIDE:-$velmora_root/build/wine-prefix}"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+velmora_started_xvfb=""
+velmora_start_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    local n
+    for n in 99 98 97 96 95; do
+      [ -e "/tmp/.X11-unix/X$n" ] && continue
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      velmora_started_xvfb=$!
+      export DISPLAY=":$n"
+      local i
+      for i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      break
+    done
+  fi
+}
+
+velmora_start_wine() {
+  velmora_start_display
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine: creating a throw-away prefix in $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+  # Chinese glyphs for windows under Wine.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  local f
+  for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc; do
+    [ -e "$f" ] && [ ! -e "$fonts/$(basename "$f")" ] && cp "$f" "$fonts/"
+  done
+  wineserver -p >/dev/null 2>&1 </dev/null &
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+velmora_stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$velmora_started_xvfb" ]; then kill "$velmora_started_xvfb" 2>/dev/null || true; fi
+}
