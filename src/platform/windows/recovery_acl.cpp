@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "platform/windows/process_sid.h"
+#include "platform/windows/text_conversion.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/win32_error.h"
 
@@ -21,10 +22,7 @@ Result<std::wstring> string_sid(std::vector<std::uint8_t>& sid) {
 std::wstring recovery_sddl(std::wstring_view sid) {
     const std::string_view pattern = RECOVERY_ACL_SDDL;
     const std::size_t hole = pattern.find("{}");
-    std::wstring sddl(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(hole));
-    sddl += sid;
-    sddl.append(pattern.begin() + static_cast<std::ptrdiff_t>(hole) + 2, pattern.end());
-    return sddl;
+    return to_wide(pattern.substr(0, hole)) + std::wstring(sid) + to_wide(pattern.substr(hole + 2));
 }
 
 }  // namespace
