@@ -167,12 +167,12 @@ Status restore_vdf(OperationContext& context, std::span<const std::uint8_t> old_
     return replaced;
 }
 
-Status clean_recovery_materials(OperationContext& context, DeleteFileFn delete_file) {
+Status clean_recovery_materials(OperationContext& context) {
     if (!context.materials) return {};
     auto& written = context.materials->written_files;
     while (!written.empty()) {
         // A file that ReplaceFileW already moved away counts as removed.
-        if (!delete_file(written.back().c_str())) {
+        if (!::DeleteFileW(written.back().c_str())) {
             const DWORD code = ::GetLastError();
             if (!is_not_found(code))
                 return fail(platform_error("清理 " + to_utf8_lossy(written.back().native()) + " 失败：" +
