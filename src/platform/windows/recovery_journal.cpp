@@ -140,9 +140,12 @@ Status commit_pending_vdf(OperationContext& context, ReplaceFileFn replace) {
         return fail(platform_error("替换后未找到可校验的原始备份"));
     }
     const auto digest = compute_sha256_hex(*backup);
-    if (!digest || materials.expected_original_sha256 != *digest) {
+    if (!digest) {
         context.backup_trusted = false;
-        if (!digest) return fail(digest.error());
+        return fail(digest.error());
+    }
+    if (materials.expected_original_sha256 != *digest) {
+        context.backup_trusted = false;
         return fail(platform_error("备份与原始快照不一致，停止操作并保留材料"));
     }
     materials.written_files.push_back(materials.original_vdf);
