@@ -286,6 +286,19 @@ TEST_F(RecoveryJournal, RestoreRefusesWhenItsBackupNameIsTaken) {
     EXPECT_EQ(read_bytes(vdf()), NEW_TEXT);
 }
 
+TEST_F(RecoveryJournal, HalfDoneRestoreRegistersWhatItMovedAndReportsTheSwap) {
+    prepare_switch();
+    ASSERT_TRUE(commit_pending_vdf(context));
+    const std::string text =
+        expect_error(restore_vdf(context, bytes_of(OLD_TEXT), replace_moves_backup_then_fails), "Platform");
+    EXPECT_EQ(text.rfind("替换登录配置失败，请保留原件与恢复材料：", 0), 0u) << text;
+    const fs::path source = fs::path(context.materials->pending_vdf).replace_extension(L".restore.vdf");
+    const fs::path moved = fs::path(source).replace_extension(L".rollback-current.vdf");
+    EXPECT_EQ(read_bytes(moved), NEW_TEXT);
+    ASSERT_GE(written().size(), 2u);
+    EXPECT_EQ((std::vector{written()[written().size() - 2], written().back()}), (std::vector{source, moved}));
+}
+
 TEST_F(RecoveryJournal, FileThatCannotBeDeletedStopsTheCleanUpAndKeepsTheJournal) {
     prepare_switch();
     const RecoveryMaterials materials = *context.materials;
