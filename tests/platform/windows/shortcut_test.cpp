@@ -1,36 +1,18 @@
+#include "platform/windows/shortcut.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <thread>
 
-#include "fixtures/test_registry_key.h"
-#include "platform/windows/shortcut.h"
 #include "platform/windows/text_conversion.h"
 #include "platform/windows/unique_handle.h"
+#include "scratch_dir.h"
 
 namespace velmora::win {
 namespace {
 
-// A folder of the test's own under the temp folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::wstring temp(MAX_PATH + 1, L'\0');
-        temp.resize(::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
-        path_ = std::filesystem::path(temp) / L"VelmoraTests" /
-                (to_wide(test::current_test_name()) + L"-" + std::to_wstring(::GetCurrentProcessId()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testing::ScratchDir;
 
 struct LinkContents {
     std::wstring target, arguments, working_dir, description, icon;
@@ -63,7 +45,7 @@ LinkContents read_link(const std::filesystem::path& link_path) {
     return contents;
 }
 
-ShortcutRequest request_in(const TempFolder& folder) {
+ShortcutRequest request_in(const ScratchDir& folder) {
     const auto target = folder.path() / L"velmora.exe";
     std::ofstream(target) << "stand-in";
     const auto icon = folder.path() / L"avatar.ico";
@@ -79,7 +61,7 @@ ShortcutRequest request_in(const TempFolder& folder) {
 }
 
 TEST(Shortcut, LinkIsWrittenOnItsOwnThreadAndReadsBack) {
-    const TempFolder folder;
+    const ScratchDir folder;
     const auto request = request_in(folder);
     const auto created = create_shortcut(request);
     ASSERT_TRUE(created) << to_text(created.error());
@@ -94,7 +76,7 @@ TEST(Shortcut, LinkIsWrittenOnItsOwnThreadAndReadsBack) {
 }
 
 TEST(Shortcut, ExistingLinkIsReplacedAndNoIconLeavesNone) {
-    const TempFolder folder;
+    const ScratchDir folder;
     auto request = request_in(folder);
     ASSERT_TRUE(create_shortcut(request));
     request.arguments = "-user=bob";
@@ -106,7 +88,7 @@ TEST(Shortcut, ExistingLinkIsReplacedAndNoIconLeavesNone) {
 }
 
 TEST(Shortcut, SaveIntoAFolderThatCannotBeWrittenFails) {
-    const TempFolder folder;
+    const ScratchDir folder;
     auto request = request_in(folder);
     request.link_path = folder.path() / L"missing folder" / L"Alice.lnk";
     const auto created = create_shortcut(request);
@@ -118,7 +100,7 @@ TEST(Shortcut, SaveIntoAFolderThatCannotBeWrittenFails) {
 }
 
 TEST(Shortcut, ComAlreadyInitialisedIsBalancedAndAWrongApartmentFails) {
-    const TempFolder folder;
+    const ScratchDir folder;
     const auto request = request_in(folder);
     std::thread([&] {
         ASSERT_EQ(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
