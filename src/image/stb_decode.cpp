@@ -9,6 +9,7 @@
 
 #include "image/bmp_layout.h"
 #include "image/image_errors.h"
+#include "image/png_chunks.h"
 
 // ---- stb_image's allocations, counted against the budget of the running decode ----------------------
 
@@ -129,6 +130,7 @@ Result<RgbaImage> decode_png(std::span<const std::uint8_t> bytes, const DecodeLi
     if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) == 0)
         return corrupt();
     VELMORA_TRY(check_image_size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), limits));
+    VELMORA_TRY(check_png_chunks(bytes));
     return load_with_stb(bytes, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), budget);
 }
 
