@@ -84,7 +84,9 @@ PremultipliedRows resize_across(const RgbaImage& source, const AxisFilter& filte
             float sum[4] = {};
             for (std::size_t k = 0; k < filter.count[x]; ++k)
                 for (std::size_t c = 0; c < 4; ++c) sum[c] += weights[k] * taps[k * 4 + c];
-            std::copy(std::begin(sum), std::end(sum), out + x * 4);
+            // Clamped between the passes, as an 8-bit pipeline would: the overshoot of one pass does
+            // not feed the next.
+            for (std::size_t c = 0; c < 4; ++c) out[x * 4 + c] = std::clamp(sum[c], 0.0f, 255.0f);
         }
     }
     return result;

@@ -143,8 +143,9 @@ Bytes zlib_of_zeros(std::size_t count) {
     }
     for (; left > 0; --left) bits.put_code(0x30, 8);
     bits.put_code(0, 7);  // end of block
-    Bytes out{0x78, 0x01};
-    append(out, bits.take());
+    Bytes out = bits.take();
+    out.insert(out.begin(), 0x01);  // zlib header: deflate, no dictionary
+    out.insert(out.begin(), 0x78);
     // The Adler-32 of zeros: a stays 1, b grows by 1 a byte.
     put_u32be(out, static_cast<std::uint32_t>(count % 65521) << 16 | 1);
     return out;
