@@ -17,11 +17,12 @@ namespace {
 constexpr velmora::DecodeLimits AVATAR_LIMITS{.max_side = 1024, .max_bytes = 16 * 1024 * 1024};
 constexpr std::uint32_t ICON_FRAME_SIZES[] = {256, 64, 48, 32, 16};
 
-// A photo-like avatar: smooth gradients with sensor-like noise, which PNG compresses poorly.
-velmora::RgbaImage avatar_pixels() {
+// An avatar of smooth gradients with photo-like noise of the given amplitude; noise is what PNG
+// compresses worst, so 12 makes a hard case and 0 an easy one.
+velmora::RgbaImage avatar_pixels(int noise_amplitude = 12) {
     constexpr std::uint32_t side = 184;
     std::mt19937 random(184);
-    std::uniform_int_distribution<int> noise(-12, 12);
+    std::uniform_int_distribution<int> noise(-noise_amplitude, noise_amplitude);
     velmora::RgbaImage image{side, side, std::vector<std::uint8_t>(side * side * 4)};
     for (std::uint32_t y = 0; y < side; ++y)
         for (std::uint32_t x = 0; x < side; ++x) {
@@ -33,17 +34,16 @@ velmora::RgbaImage avatar_pixels() {
     return image;
 }
 
-const std::vector<std::uint8_t>& avatar_png() {
-    static const std::vector<std::uint8_t> png = *velmora::encode_png(avatar_pixels());
-    return png;
+std::vector<std::uint8_t> avatar_png(int noise_amplitude) {
+    return *velmora::encode_png(avatar_pixels(noise_amplitude));
 }
 
 void BM_DecodeAvatar(benchmark::State& state) {
-    const auto& png = avatar_png();
+    const auto png = avatar_png(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(velmora::decode_image(png, AVATAR_LIMITS));
     state.counters["png_bytes"] = static_cast<double>(png.size());
 }
-BENCHMARK(BM_DecodeAvatar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAvatar)->Arg(12)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ResizeFrame(benchmark::State& state) {
     const velmora::RgbaImage avatar = avatar_pixels();
@@ -61,7 +61,7 @@ BENCHMARK(BM_EncodeFrame)->Arg(256)->Arg(64)->Arg(48)->Arg(32)->Arg(16)->Unit(be
 
 // Everything the shortcut icon costs after the file is read: decode once, five frames.
 void BM_DecodeAndFiveIconFrames(benchmark::State& state) {
-    const auto& png = avatar_png();
+    const auto png = avatar_png(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const auto avatar = velmora::decode_image(png, AVATAR_LIMITS);
         for (const std::uint32_t side : ICON_FRAME_SIZES) {
@@ -70,7 +70,7 @@ void BM_DecodeAndFiveIconFrames(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DecodeAndFiveIconFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndFiveIconFrames)->Arg(12)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

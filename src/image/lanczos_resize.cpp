@@ -74,7 +74,8 @@ PremultipliedRows resize_across(const RgbaImage& source, const AxisFilter& filte
         const std::uint8_t* in = source.pixels.data() + y * source.width * 4;
         for (std::size_t x = 0; x < source.width; ++x) {
             const float alpha = in[x * 4 + 3];
-            for (std::size_t c = 0; c < 3; ++c) row[x * 4 + c] = in[x * 4 + c] * alpha / 255.0f;
+            const float premultiply = alpha * (1.0f / 255.0f);
+            for (std::size_t c = 0; c < 3; ++c) row[x * 4 + c] = in[x * 4 + c] * premultiply;
             row[x * 4 + 3] = alpha;
         }
         float* out = result.data() + y * target_width * 4;
@@ -92,7 +93,8 @@ PremultipliedRows resize_across(const RgbaImage& source, const AxisFilter& filte
     return result;
 }
 
-std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f))); }
+// Rounds half up; the value is clamped first, so adding 0.5 and truncating is exact enough and cheap.
+std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
 // Filters down the columns and turns premultiplied colour back into straight RGBA.
 RgbaImage resize_down(const PremultipliedRows& rows, const AxisFilter& filter, std::uint32_t width,
@@ -109,8 +111,8 @@ RgbaImage resize_down(const PremultipliedRows& rows, const AxisFilter& filter, s
                 for (std::size_t c = 0; c < 4; ++c) sum[c] += weights[k] * taps[k * stride + c];
             const float alpha = std::clamp(sum[3], 0.0f, 255.0f);
             const std::uint8_t alpha_byte = to_byte(alpha);
-            for (std::size_t c = 0; c < 3; ++c)
-                out[x * 4 + c] = alpha_byte == 0 ? 0 : to_byte(std::clamp(sum[c], 0.0f, alpha) * 255.0f / alpha);
+            const float unpremultiply = alpha_byte == 0 ? 0.0f : 255.0f / alpha;
+            for (std::size_t c = 0; c < 3; ++c) out[x * 4 + c] = to_byte(std::clamp(sum[c], 0.0f, alpha) * unpremultiply);
             out[x * 4 + 3] = alpha_byte;
         }
     }
