@@ -23,22 +23,37 @@ inline constexpr std::array<std::string_view, 3> TEXT_ACCOUNT_FIELDS = {"Account
 [[nodiscard]] constexpr bool keys_equal(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
+        if (a[i] != b[i] && fold_ascii(a[i]) != fold_ascii(b[i])) return false;
     }
     return true;
 }
 
-// The index of `key` in KNOWN_ACCOUNT_FIELDS, compared as keys are.
+// The index of `key` in KNOWN_ACCOUNT_FIELDS, compared as keys are. Every field of every account
+// is looked up, so the length and the first letter pick the one candidate to compare.
 [[nodiscard]] constexpr std::optional<std::size_t> known_field_index(std::string_view key) noexcept {
+    if (key.empty()) return std::nullopt;
+    const char first = fold_ascii(key[0]);
     for (std::size_t i = 0; i < KNOWN_ACCOUNT_FIELDS.size(); ++i) {
-        if (keys_equal(key, KNOWN_ACCOUNT_FIELDS[i])) return i;
+        const std::string_view field = KNOWN_ACCOUNT_FIELDS[i];
+        if (field.size() == key.size() && fold_ascii(field[0]) == first) {
+            return keys_equal(key, field) ? std::optional<std::size_t>(i) : std::nullopt;
+        }
     }
     return std::nullopt;
 }
 
-[[nodiscard]] constexpr bool is_text_field(std::string_view key) noexcept {
+// The shortcut above holds while no two known fields share their length and first letter.
+static_assert([] {
+    for (std::size_t i = 0; i < KNOWN_ACCOUNT_FIELDS.size(); ++i) {
+        if (known_field_index(KNOWN_ACCOUNT_FIELDS[i]) != i) return false;
+    }
+    return true;
+}());
+
+// Whether the known field of that index takes any text (else it is a flag).
+[[nodiscard]] constexpr bool is_text_field(std::size_t known_index) noexcept {
     for (std::string_view field : TEXT_ACCOUNT_FIELDS) {
-        if (keys_equal(key, field)) return true;
+        if (field == KNOWN_ACCOUNT_FIELDS[known_index]) return true;
     }
     return false;
 }
