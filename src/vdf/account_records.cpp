@@ -23,18 +23,18 @@ std::vector<Account> build_accounts(std::span<const VdfPair> users) {
         // The pairs come from a validated document; anything else is a fault of this program.
         if (!fields) throw std::logic_error("已校验的账户对象: " + to_debug_text(fields.error()));
         const KnownFields known(*fields);
-        const auto flag = [&](std::string_view name) {
-            const VdfToken* token = known.find(name);
+        const auto flag = [&](std::size_t field) {
+            const VdfToken* token = known.find(field);
             return token != nullptr && token->text == "1";
         };
         accounts.push_back(Account{
             .steam_id64 = std::string(pair.key.text),
-            .account_name = known.text("AccountName", ""),
-            .persona_name = known.text("PersonaName", ""),
-            .timestamp = known.text("Timestamp", "0"),
-            .remember_password = flag("RememberPassword"),
-            .wants_offline_mode = flag("WantsOfflineMode"),
-            .most_recent = flag("MostRecent"),
+            .account_name = known.text(known_field("AccountName"), ""),
+            .persona_name = known.text(known_field("PersonaName"), ""),
+            .timestamp = known.text(known_field("Timestamp"), "0"),
+            .remember_password = flag(known_field("RememberPassword")),
+            .wants_offline_mode = flag(known_field("WantsOfflineMode")),
+            .most_recent = flag(known_field("MostRecent")),
         });
     }
     return accounts;
@@ -70,10 +70,8 @@ KnownFields::KnownFields(std::span<const VdfPair> fields) {
     }
 }
 
-const VdfToken* KnownFields::find(std::string_view name) const { return tokens_[known_field_index(name).value()]; }
-
-std::string KnownFields::text(std::string_view name, std::string_view fallback) const {
-    const VdfToken* token = find(name);
+std::string KnownFields::text(std::size_t field, std::string_view fallback) const {
+    const VdfToken* token = find(field);
     return std::string(token != nullptr ? token->text : fallback);
 }
 

@@ -36,9 +36,9 @@ void keep_remembered_accounts(std::vector<Account>& accounts);
 class KnownFields {
 public:
     explicit KnownFields(std::span<const VdfPair> fields);
-    // `name` is one of KNOWN_ACCOUNT_FIELDS.
-    [[nodiscard]] const VdfToken* find(std::string_view name) const;
-    [[nodiscard]] std::string text(std::string_view name, std::string_view fallback) const;
+    // By index into KNOWN_ACCOUNT_FIELDS: known_field("AccountName").
+    [[nodiscard]] const VdfToken* find(std::size_t field) const { return tokens_[field]; }
+    [[nodiscard]] std::string text(std::size_t field, std::string_view fallback) const;
 
 private:
     std::array<const VdfToken*, KNOWN_ACCOUNT_FIELDS.size()> tokens_{};

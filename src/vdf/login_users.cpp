@@ -1,12 +1,12 @@
 #include "vdf/login_users.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <memory>
-#include <bit>
 #include <functional>
-#include <vector>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "vdf/account_fields.h"
 #include "vdf/account_records.h"

@@ -13,12 +13,6 @@ void VdfArena::open_block(std::size_t depth) {
     column.open_first = column.chunks.back().size();
 }
 
-VdfPair& VdfArena::add_pair(std::size_t depth) {
-    Column& column = columns_[depth];
-    if (column.chunks.back().size() == column.chunks.back().capacity()) move_open_block_to_larger_chunk(column);
-    return column.chunks.back().emplace_back();
-}
-
 std::span<const VdfPair> VdfArena::close_block(std::size_t depth) {
     const Column& column = columns_[depth];
     return std::span<const VdfPair>(column.chunks.back()).subspan(column.open_first);
@@ -26,7 +20,7 @@ std::span<const VdfPair> VdfArena::close_block(std::size_t depth) {
 
 // Chunks double in size up to a limit, so a small document stays small and a large one needs few
 // chunks and little slack. Only the open block moves: no span points into it yet.
-void VdfArena::move_open_block_to_larger_chunk(Column& column) {
+VdfPair& VdfArena::add_pair_to_larger_chunk(Column& column) {
     constexpr std::size_t CHUNK_PAIRS = 4096;
     std::vector<VdfPair>& full = column.chunks.back();
     const std::size_t open_size = full.size() - column.open_first;
@@ -36,6 +30,7 @@ void VdfArena::move_open_block_to_larger_chunk(Column& column) {
     full.resize(column.open_first);
     column.chunks.push_back(std::move(larger));
     column.open_first = 0;
+    return column.chunks.back().emplace_back();
 }
 
 }  // namespace velmora

@@ -53,7 +53,11 @@ public:
     // Only one block per depth is open at a time, as the reader descends one path of the tree.
     void open_block(std::size_t depth);
     // Room for the next pair of the open block at `depth`; valid until the next pair at that depth.
-    [[nodiscard]] VdfPair& add_pair(std::size_t depth);
+    [[nodiscard]] VdfPair& add_pair(std::size_t depth) {
+        std::vector<VdfPair>& chunk = columns_[depth].chunks.back();
+        if (chunk.size() == chunk.capacity()) return add_pair_to_larger_chunk(columns_[depth]);
+        return chunk.emplace_back();
+    }
     [[nodiscard]] std::span<const VdfPair> close_block(std::size_t depth);
 
 private:
@@ -61,7 +65,7 @@ private:
         std::vector<std::vector<VdfPair>> chunks;  // each filled only up to its reserved capacity
         std::size_t open_first = 0;                // where the open block begins in the last chunk
     };
-    void move_open_block_to_larger_chunk(Column& column);
+    VdfPair& add_pair_to_larger_chunk(Column& column);
 
     std::forward_list<std::string> texts_;  // nodes never move, and an empty list allocates nothing
     std::vector<Column> columns_;    // by depth
