@@ -69,10 +69,14 @@ Status write_registry_value(HKEY key, std::string_view name, const std::optional
         return wrap_win32_status(static_cast<std::uint32_t>(status), "更新注册表值失败");
     }
     if (value->data.size() > MAX_REGISTRY_VALUE_BYTES) return fail(platform_error("注册表值过大"));
-    // An empty value still needs a valid data pointer: some systems refuse null data for a string type.
-    static constexpr BYTE no_data = 0;
-    const BYTE* data = value->data.empty() ? &no_data : value->data.data();
-    const LSTATUS status = ::RegSetValueExW(key, wide_name.c_str(), 0, value->kind, data,
+    // For a string type RegSetValueExW looks at the units just before and just after the data, and when the
+    // data ends in a non-NUL unit followed by a NUL in memory it stores one unit more. Framing the bytes with a
+    // NUL before and a non-NUL after keeps it inside our buffer and stores the bytes exactly as given.
+    std::vector<BYTE> framed(value->data.size() + 4, 0);
+    std::copy(value->data.begin(), value->data.end(), framed.begin() + 2);
+    framed[framed.size() - 2] = 0xFF;
+    framed[framed.size() - 1] = 0xFF;
+    const LSTATUS status = ::RegSetValueExW(key, wide_name.c_str(), 0, value->kind, framed.data() + 2,
                                             static_cast<DWORD>(value->data.size()));
     return wrap_win32_status(static_cast<std::uint32_t>(status), "更新注册表值失败");
 }
