@@ -1,0 +1,83 @@
+#include "vdf/login_users.h"
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "vdf/account_fields.h"
+#include "vdf/account_records.h"
+#include "vdf/utf8.h"
+#include "vdf/vdf_reader.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+bool is_u64_decimal(std::string_view text) {
+    if (text.empty()) return false;
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc{} && stop == end;  // digits alone (no sign), leading zeros allowed
+}
+
+// Known fields are unique per account, strings, and "0" or "1" where they are flags.
+Status check_account_fields(std::span<const VdfPair> fields) {
+    unsigned seen = 0;  // one bit per entry of KNOWN_ACCOUNT_FIELDS
+    for (const VdfPair& field : fields) {
+        const auto known = known_field_index(field.key.text);
+        if (!known) continue;
+        const unsigned bit = 1u << *known;
+        if ((seen & bit) != 0) return fail(vdf_error(field.key.start, "已知字段存在大小写冲突或重复"));
+        seen |= bit;
+        const VdfToken* value = as_scalar(field.value);
+        if (value == nullptr) return fail(vdf_error(field.key.start, "已知账户字段必须是字符串"));
+        if (!is_text_field(field.key.text) && value->text != "0" && value->text != "1") {
+            return fail(vdf_error(value->start, "账户开关必须为字符串 0 或 1"));
+        }
+    }
+    return {};
+}
+
+// Each account is checked completely before the next one is looked at.
+Status check_accounts(std::span<const VdfPair> accounts) {
+    std::unordered_set<std::string_view> seen_ids;
+    seen_ids.reserve(accounts.size());
+    for (const VdfPair& account : accounts) {
+        if (!is_u64_decimal(account.key.text) || !seen_ids.insert(account.key.text).second) {
+            return fail(vdf_error(account.key.start, "账户 ID 必须是唯一的十进制 u64"));
+        }
+        VELMORA_TRY_ASSIGN(const std::span<const VdfPair> fields, get_account_fields(account));
+        VELMORA_TRY(check_account_fields(fields));
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<VdfDocument> parse_login_users(std::string_view bytes) {
+    if (bytes.size() > MAX_VDF_FILE_BYTES) return fail(vdf_error(0, "文件超过 4 MiB 上限"));
+    if (const std::size_t valid = valid_utf8_prefix_length(bytes); valid != bytes.size()) {
+        return fail(vdf_error(valid, "仅支持无损 UTF-8 文本"));
+    }
+
+    auto storage = std::make_shared<VdfDocument::Storage>();
+    storage->text.assign(bytes);
+    // The byte-order mark stays in the text and counts in every offset.
+    VdfCursor cursor{storage->text, storage->decoded, bytes.starts_with(UTF8_BOM) ? UTF8_BOM.size() : 0};
+
+    VELMORA_TRY_ASSIGN(VdfPair root, parse_pair(cursor, 0));
+    VELMORA_TRY(skip_blanks_and_comments(cursor));
+    if (cursor.pos != cursor.text.size() || !keys_equal(root.key.text, "users")) {
+        return fail(vdf_error(cursor.pos, "文档必须只有一个 users 对象"));
+    }
+    auto* users = std::get_if<VdfObject>(&root.value);
+    if (users == nullptr) return fail(vdf_error(root.key.start, "users 必须为对象"));
+    VELMORA_TRY(check_accounts(users->children));
+    return VdfDocument(std::move(storage), std::move(users->children));
+}
+
+}  // namespace velmora
