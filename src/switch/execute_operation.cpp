@@ -43,7 +43,7 @@ struct Plan {
 class Transaction {
 public:
     Transaction(win::OperationServices& services, win::OperationContext& context, const Operation& operation,
-                std::span<const std::wstring> launch_args, std::int64_t now, const CancelFlag& cancel,
+                const std::vector<std::wstring>& launch_args, std::int64_t now, const CancelFlag& cancel,
                 ProgressReporter& reporter)
         : services_(services), context_(context), operation_(operation), launch_args_(launch_args), now_(now),
           cancel_(cancel), reporter_(reporter) {}
@@ -271,7 +271,7 @@ private:
     win::OperationServices& services_;
     win::OperationContext& context_;
     const Operation& operation_;
-    std::span<const std::wstring> launch_args_;
+    const std::vector<std::wstring>& launch_args_;
     std::int64_t now_;
     const CancelFlag& cancel_;
     ProgressReporter& reporter_;
@@ -288,7 +288,7 @@ private:
 }  // namespace
 
 OperationOutcome execute_operation(win::OperationServices& services, win::OperationContext& context,
-                                   Operation operation, std::span<const std::wstring> launch_args, std::int64_t now,
+                                   Operation operation, const std::vector<std::wstring>& launch_args, std::int64_t now,
                                    const CancelFlag& cancel, ProgressReporter& reporter) {
     report_progress(reporter, ProgressStage::Checking);
     // Held until this function returns, on every path: an exception that unwinds the worker releases it too.
@@ -301,7 +301,7 @@ OperationOutcome execute_operation(win::OperationServices& services, win::Operat
 }
 
 OperationOutcome execute_operation(win::OperationContext& context, Operation operation,
-                                   std::span<const std::wstring> launch_args, std::int64_t now,
+                                   const std::vector<std::wstring>& launch_args, std::int64_t now,
                                    const CancelFlag& cancel, ProgressReporter& reporter) {
     win::PlatformOperationServices services;
     return execute_operation(services, context, std::move(operation), launch_args, now, cancel, reporter);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "app/progress_reporter.h"
 #include "platform/windows/cancel_flag.h"
@@ -17,12 +17,12 @@ namespace velmora {
 // verifies and starts Steam, rolling back what it changed when a step after the commit fails. Every
 // failure is in the outcome; `now` is the time of a switch in Unix seconds.
 [[nodiscard]] OperationOutcome execute_operation(win::OperationContext& context, Operation operation,
-                                                 std::span<const std::wstring> launch_args, std::int64_t now,
+                                                 const std::vector<std::wstring>& launch_args, std::int64_t now,
                                                  const CancelFlag& cancel, ProgressReporter& reporter);
 
 // The same transaction on the given services.
 [[nodiscard]] OperationOutcome execute_operation(win::OperationServices& services, win::OperationContext& context,
-                                                 Operation operation, std::span<const std::wstring> launch_args,
+                                                 Operation operation, const std::vector<std::wstring>& launch_args,
                                                  std::int64_t now, const CancelFlag& cancel,
                                                  ProgressReporter& reporter);
 

@@ -12,9 +12,10 @@
 #include "platform/windows/cancel_flag.h"
 #include "platform/windows/operation_context.h"
 #include "platform/windows/operation_lock.h"
-#include "platform/windows/recovery_journal.h"
+#include "platform/windows/recovery_record.h"
 #include "platform/windows/registry.h"
-#include "platform/windows/steam_registry.h"
+#include "platform/windows/steam_install.h"
+#include "platform/windows/steam_processes.h"
 
 namespace velmora::win {
 
@@ -34,7 +35,7 @@ public:
     [[nodiscard]] virtual Status write_steam_login_value(const OperationContext& context, SteamLoginValue which,
                                                          const std::optional<RegistryValue>& value) = 0;
     [[nodiscard]] virtual Status launch_steam(const OperationContext& context,
-                                              std::span<const std::wstring> arguments) = 0;
+                                              const std::vector<std::wstring>& arguments) = 0;
     [[nodiscard]] virtual Status prepare_recovery_materials(OperationContext& context, const RecoveryRecord& record,
                                                             std::optional<std::string_view> new_text) = 0;
     [[nodiscard]] virtual Status commit_pending_vdf(OperationContext& context) = 0;
@@ -42,9 +43,12 @@ public:
     [[nodiscard]] virtual Status clean_recovery_materials(OperationContext& context) = 0;
 };
 
-// The real services of this platform.
+// The real services of this platform. `stop_calls` are the system calls of stopping Steam, for a test
+// that needs a Steam that is slow to end.
 class PlatformOperationServices final : public OperationServices {
 public:
+    explicit PlatformOperationServices(SteamStopCalls stop_calls = {}) : stop_calls_(stop_calls) {}
+
     Result<OperationLock> acquire_operation_lock(const std::filesystem::path& steam_exe) override;
     Status check_preconditions(const OperationContext& context, bool changes_vdf) override;
     Result<std::vector<std::uint8_t>> read_vdf_file(const std::filesystem::path& path) override;
@@ -53,12 +57,15 @@ public:
     Result<RegistrySnapshot> snapshot_steam_registry(const OperationContext& context) override;
     Status write_steam_login_value(const OperationContext& context, SteamLoginValue which,
                                    const std::optional<RegistryValue>& value) override;
-    Status launch_steam(const OperationContext& context, std::span<const std::wstring> arguments) override;
+    Status launch_steam(const OperationContext& context, const std::vector<std::wstring>& arguments) override;
     Status prepare_recovery_materials(OperationContext& context, const RecoveryRecord& record,
                                       std::optional<std::string_view> new_text) override;
     Status commit_pending_vdf(OperationContext& context) override;
     Status restore_vdf(OperationContext& context, std::span<const std::uint8_t> old_bytes) override;
     Status clean_recovery_materials(OperationContext& context) override;
+
+private:
+    SteamStopCalls stop_calls_;
 };
 
 }  // namespace velmora::win
