@@ -10,6 +10,7 @@ namespace {
 Account named(std::string name, bool most_recent = false, std::string timestamp = "0") {
     return Account{.steam_id64 = "1",
                    .account_name = std::move(name),
+                   .persona_name = "",
                    .timestamp = std::move(timestamp),
                    .remember_password = true,
                    .most_recent = most_recent};

@@ -164,8 +164,8 @@ TEST(AccountLists, ExcludeAndCompareEveryField) {
     exclude_accounts(all, {});
     EXPECT_TRUE(accounts_equal(all, accounts));
     for (auto change : std::initializer_list<void (*)(Account&)>{
-             [](Account& a) { a.persona_name = "x"; },
-             [](Account& a) { a.timestamp = "11"; },
+             [](Account& a) { a.persona_name += "x"; },
+             [](Account& a) { a.timestamp += "1"; },
              [](Account& a) { a.wants_offline_mode = true; },
              [](Account& a) { a.most_recent = false; },
          }) {

@@ -152,8 +152,8 @@ TEST(VdfReader, CommentsAndBlanksAreSkipped) {
 // "k0{k1{...{k<depth> <innermost>}...}}": one chain of blocks, each key one level deeper.
 std::string nested(std::size_t depth, const std::string& innermost) {
     std::string text;
-    for (std::size_t level = 0; level < depth; ++level) text += "k" + std::to_string(level) + "{";
-    text += "k" + std::to_string(depth) + " " + innermost;
+    for (std::size_t level = 0; level < depth; ++level) text.append("k").append(std::to_string(level)).append("{");
+    text.append("k").append(std::to_string(depth)).append(" ").append(innermost);
     text.append(depth, '}');
     return text;
 }

@@ -140,9 +140,12 @@ Status commit_pending_vdf(OperationContext& context, ReplaceFileFn replace) {
         return fail(platform_error("替换后未找到可校验的原始备份"));
     }
     const auto digest = compute_sha256_hex(*backup);
-    if (!digest || materials.expected_original_sha256 != *digest) {
+    if (!digest) {
         context.backup_trusted = false;
-        if (!digest) return fail(digest.error());
+        return fail(digest.error());
+    }
+    if (materials.expected_original_sha256 != *digest) {
+        context.backup_trusted = false;
         return fail(platform_error("备份与原始快照不一致，停止操作并保留材料"));
     }
     materials.written_files.push_back(materials.original_vdf);
@@ -167,12 +170,12 @@ Status restore_vdf(OperationContext& context, std::span<const std::uint8_t> old_
     return replaced;
 }
 
-Status clean_recovery_materials(OperationContext& context, DeleteFileFn delete_file) {
+Status clean_recovery_materials(OperationContext& context) {
     if (!context.materials) return {};
     auto& written = context.materials->written_files;
     while (!written.empty()) {
         // A file that ReplaceFileW already moved away counts as removed.
-        if (!delete_file(written.back().c_str())) {
+        if (!::DeleteFileW(written.back().c_str())) {
             const DWORD code = ::GetLastError();
             if (!is_not_found(code))
                 return fail(platform_error("清理 " + to_utf8_lossy(written.back().native()) + " 失败：" +

@@ -28,9 +28,8 @@ inline constexpr std::string_view RECOVERY_INSTRUCTIONS =
 // Numbers the journals of this process from 0; every preparation takes one, even one that fails.
 inline std::atomic<std::uint64_t> RECOVERY_SEQUENCE{0};
 
-// Seams for faults the system will not produce on demand.
+// The seam for the clock, so that a test can name the journal in advance or put the clock before 1970.
 using PreciseClockFn = void(WINAPI*)(LPFILETIME);
-using DeleteFileFn = BOOL(WINAPI*)(LPCWSTR);
 
 // Writes recovery.json and, with a new text, pending.vdf; the materials are stored in the context
 // before the first file is created.
@@ -56,7 +55,7 @@ using DeleteFileFn = BOOL(WINAPI*)(LPCWSTR);
                                  ReplaceFileFn replace = ::ReplaceFileW);
 
 // Removes the registered journal files, newest first, and then forgets the materials.
-[[nodiscard]] Status clean_recovery_materials(OperationContext& context, DeleteFileFn delete_file = ::DeleteFileW);
+[[nodiscard]] Status clean_recovery_materials(OperationContext& context);
 
 // Every journal beside loginusers.vdf, of any process and time, in listing order.
 [[nodiscard]] Result<std::vector<std::filesystem::path>> find_leftover_recovery_files(const SteamPaths& paths);

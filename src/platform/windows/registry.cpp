@@ -19,19 +19,20 @@ bool optional_values_equal(const std::optional<RegistryValue>& a, const std::opt
 }  // namespace
 
 Result<UniqueKey> open_user_key(std::string_view subkey, bool writable) {
-    UniqueKey key;
+    // The handle is taken over only on success: a failed call promises nothing about the output.
+    HKEY key = nullptr;
     const LSTATUS status = ::RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(subkey).c_str(), 0,
-                                           writable ? KEY_READ_WRITE : KEY_READ_ONLY, key.put());
+                                           writable ? KEY_READ_WRITE : KEY_READ_ONLY, &key);
     VELMORA_TRY(wrap_win32_status(static_cast<std::uint32_t>(status), "打开当前用户注册表失败"));
-    return key;
+    return UniqueKey(key);
 }
 
 Result<UniqueKey> create_user_key(std::string_view subkey) {
-    UniqueKey key;
+    HKEY key = nullptr;
     const LSTATUS status = ::RegCreateKeyExW(HKEY_CURRENT_USER, to_wide(subkey).c_str(), 0, nullptr,
-                                             REG_OPTION_NON_VOLATILE, KEY_READ_WRITE, nullptr, key.put(), nullptr);
+                                             REG_OPTION_NON_VOLATILE, KEY_READ_WRITE, nullptr, &key, nullptr);
     VELMORA_TRY(wrap_win32_status(static_cast<std::uint32_t>(status), "创建当前用户注册表项失败"));
-    return key;
+    return UniqueKey(key);
 }
 
 Result<std::optional<RegistryValue>> read_registry_value(HKEY key, std::string_view name, RegQueryValueFn query) {

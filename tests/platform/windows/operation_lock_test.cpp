@@ -9,6 +9,7 @@
 #include "platform/windows/text_conversion.h"
 #include "platform/windows/unicode_lowercase.h"
 #include "platform/windows/unique_handle.h"
+#include "scratch_dir.h"
 
 namespace velmora::win {
 namespace {
@@ -99,9 +100,7 @@ public:
             L"Local\\VelmoraLockHolderReady-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
             std::to_wstring(::GetTickCount64());
         ready_.reset(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
-        wchar_t self[MAX_PATH];
-        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-        const auto holder = std::filesystem::path(self).parent_path() / L"velmora_lock_holder.exe";
+        const auto holder = testing::beside_test_program(L"velmora_lock_holder.exe");
         std::wstring command = L"\"" + holder.native() + L"\" \"" + steam_exe.native() + L"\" \"" + event_name + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;

@@ -56,6 +56,13 @@ private:
     std::filesystem::path path_;
 };
 
+// A file that the build put beside the test program.
+inline std::filesystem::path beside_test_program(std::wstring_view name) {
+    wchar_t self[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return std::filesystem::path(std::wstring(self, length)).parent_path() / name;
+}
+
 inline void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
