@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct OperationCase {
     [[nodiscard]] bool changes_vdf() const { return !operation.is<Operation::LaunchOnly>(); }
     [[nodiscard]] bool is_delete() const { return operation.is<Operation::Delete>(); }
 };
+
+// GoogleTest shows a case by its name.
+inline void PrintTo(const OperationCase& op, std::ostream* out) { *out << op.name; }
 
 // A switch to bob, a delete of carol, and a launch that asks for an account.
 [[nodiscard]] std::vector<OperationCase> operation_cases();
