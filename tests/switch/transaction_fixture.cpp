@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "platform/windows/operation_lock.h"
 #include "platform/windows/sha256.h"
 #include "platform/windows/steam_install.h"
+#include "platform/windows/steam_processes.h"
 #include "platform/windows/text_conversion.h"
 #include "switch/execute_operation.h"
 
@@ -48,7 +50,18 @@ const std::string_view SAMPLE_VDF =
     "\t}\n"
     "}\n";
 
-TransactionFixture::TransactionFixture(std::string_view name) : steam_(name) {
+namespace {
+
+// Parameterised tests have slashes in their names, which would nest the Steam folder.
+std::string folder_name(std::string_view name) {
+    std::string folder = name.empty() ? current_test_name() : std::string(name);
+    std::ranges::replace(folder, '/', '.');
+    return folder;
+}
+
+}  // namespace
+
+TransactionFixture::TransactionFixture(std::string_view name) : steam_(folder_name(name)) {
     auto paths = win::resolve_steam_paths(win::to_utf8_lossy(steam_.dir().native()));
     if (!paths) {
         ADD_FAILURE() << to_text(paths.error());
@@ -59,6 +72,12 @@ TransactionFixture::TransactionFixture(std::string_view name) : steam_(name) {
     std::filesystem::create_directories(config_dir());
     write_vdf(SAMPLE_VDF);
     set_registry(original_registry());
+}
+
+TransactionFixture::~TransactionFixture() {
+    // A stand-in left running would hold the test runner's output pipe open.
+    const CancelFlag not_cancelled{false};
+    (void)win::stop_steam(context_, not_cancelled);
 }
 
 std::optional<std::string> TransactionFixture::vdf_text() const {

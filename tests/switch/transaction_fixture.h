@@ -32,6 +32,9 @@ inline constexpr std::int64_t NOW = 1'700'000'000;
 class TransactionFixture {
 public:
     explicit TransactionFixture(std::string_view name = "");
+    ~TransactionFixture();
+    TransactionFixture(const TransactionFixture&) = delete;
+    TransactionFixture& operator=(const TransactionFixture&) = delete;
 
     [[nodiscard]] TempSteam& steam() { return steam_; }
     [[nodiscard]] win::OperationContext& context() { return context_; }
