@@ -19,6 +19,27 @@ std::vector<OperationCase> operation_cases() {
     };
 }
 
+std::string changed_vdf() {
+    std::string text(SAMPLE_VDF);
+    text.replace(text.find("\"Alice\""), 7, "\"Alicia\"");
+    return text;
+}
+
+std::string planned_text(const OperationCase& op, std::string_view text) {
+    const VdfDocument document = parse_login_users(text).value();
+    if (const auto* target = op.operation.as<Operation::Switch>()) {
+        return plan_switch_edit(document, target->steam_id64, target->offline, NOW).value().new_text;
+    }
+    if (const auto* removal = op.operation.as<Operation::Delete>()) {
+        return plan_delete_edit(document, removal->steam_id64s).value();
+    }
+    return std::string(text);
+}
+
+std::size_t rollback_trigger(const OperationCase& op, const std::vector<Call>& clean_calls) {
+    return op.is_delete() ? last_call(clean_calls, Call::ReadVdf) : last_call(clean_calls, Call::LaunchSteam);
+}
+
 Recorded run_scripted(TransactionFixture& fixture, const Operation& operation,
                       const std::function<void(ScriptedServices&)>& script, const CancelFlag* cancel) {
     win::PlatformOperationServices real;

@@ -29,6 +29,14 @@ inline void PrintTo(const OperationCase& op, std::ostream* out) { *out << op.nam
 // A switch to bob, a delete of carol, and a launch that asks for an account.
 [[nodiscard]] std::vector<OperationCase> operation_cases();
 
+// SAMPLE_VDF as another program might rewrite it: still valid, one byte longer.
+[[nodiscard]] std::string changed_vdf();
+// What the operation writes when it plans on `text`.
+[[nodiscard]] std::string planned_text(const OperationCase& op, std::string_view text);
+
+// The failure that starts the fullest rollback: the launch, or for a delete the final read-back of the file.
+[[nodiscard]] std::size_t rollback_trigger(const OperationCase& op, const std::vector<Call>& clean_calls);
+
 // What one scripted transaction did.
 struct Recorded {
     OperationOutcome outcome;
