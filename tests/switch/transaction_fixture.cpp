@@ -137,6 +137,17 @@ bool TransactionFixture::lock_is_free() const {
 OperationOutcome TransactionFixture::run(win::OperationServices& services, const Operation& operation,
                                          const std::function<void(ProgressStage)>& on_stage,
                                          const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
+    return run_with(&services, operation, on_stage, launch_args, cancel);
+}
+
+OperationOutcome TransactionFixture::run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage,
+                                         const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
+    return run_with(nullptr, operation, on_stage, launch_args, cancel);
+}
+
+OperationOutcome TransactionFixture::run_with(win::OperationServices* services, const Operation& operation,
+                                              const std::function<void(ProgressStage)>& on_stage,
+                                              const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
     context_.materials.reset();
     context_.backup_trusted = true;
     auto [sender, receiver] = make_task_channel();
@@ -147,8 +158,9 @@ OperationOutcome TransactionFixture::run(win::OperationServices& services, const
                                   }
                               }};
     const CancelFlag not_cancelled{false};
-    return execute_operation(services, context_, operation, launch_args, NOW, cancel ? *cancel : not_cancelled,
-                             reporter);
+    const CancelFlag& flag = cancel ? *cancel : not_cancelled;
+    if (!services) return execute_operation(context_, operation, launch_args, NOW, flag, reporter);
+    return execute_operation(*services, context_, operation, launch_args, NOW, flag, reporter);
 }
 
 std::optional<win::RegistryValue> reg_sz(std::wstring_view text) {

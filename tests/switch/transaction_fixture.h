@@ -56,8 +56,15 @@ public:
     OperationOutcome run(win::OperationServices& services, const Operation& operation,
                          const std::function<void(ProgressStage)>& on_stage = {},
                          const std::vector<std::wstring>& launch_args = {}, const CancelFlag* cancel = nullptr);
+    // The same through the entry point the application uses, on the platform's own services.
+    OperationOutcome run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage = {},
+                         const std::vector<std::wstring>& launch_args = {}, const CancelFlag* cancel = nullptr);
 
 private:
+    OperationOutcome run_with(win::OperationServices* services, const Operation& operation,
+                              const std::function<void(ProgressStage)>& on_stage,
+                              const std::vector<std::wstring>& launch_args, const CancelFlag* cancel);
+
     TempSteam steam_;
     win::OperationContext context_;
 };

@@ -1,0 +1,148 @@
+// Cancels at each place the flag is read, an unexpected failure at every call, and a journal that cannot
+// be removed after a failure.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/windows/text_conversion.h"
+#include "transaction_walk.h"
+
+namespace velmora::test {
+namespace {
+
+const OperationCase& the_switch() {
+    static const OperationCase op = operation_cases().front();
+    return op;
+}
+
+void expect_untouched(const TransactionFixture& fixture) {
+    EXPECT_EQ(fixture.vdf_text(), std::optional<std::string>(SAMPLE_VDF));
+    EXPECT_TRUE(win::snapshots_equal(fixture.registry(), original_registry())) << snapshot_text(fixture.registry());
+    EXPECT_TRUE(fixture.journal_files().empty());
+}
+
+std::vector<Call> calls_after(const std::vector<Call>& calls, std::size_t index) {
+    return {calls.begin() + static_cast<std::ptrdiff_t>(index) + 1, calls.end()};
+}
+
+TEST(Cancel, AlreadySetAtTheStartTakesAndReleasesTheLockAndNothingElse) {
+    TransactionFixture fixture;
+    const CancelFlag cancelled{true};
+    const Recorded run = run_scripted(fixture, the_switch().operation, {}, &cancelled);
+    const OperationFailure* failure = failure_of(run.outcome);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(describe_failure(*failure), "正在检查账户与配置失败：操作已取消");
+    EXPECT_FALSE(failure->steam_stopped);
+    EXPECT_EQ(stages(run.events), std::vector<ProgressStage>{ProgressStage::Checking});
+    // The tail's clean-up finds no journal and does nothing.
+    EXPECT_EQ(run.calls, (std::vector<Call>{Call::AcquireLock, Call::CleanRecovery}));
+    EXPECT_TRUE(fixture.lock_is_free());
+    expect_untouched(fixture);
+}
+
+TEST(Cancel, IsSeenAfterTheStopAndAfterTheJournalButNeverFromTheCommitOn) {
+    std::vector<Call> clean_calls;
+    {
+        TransactionFixture clean;
+        clean_calls = run_scripted(clean, the_switch().operation).calls;
+    }
+    struct Case {
+        const char* why;
+        std::size_t set_after;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"set while Steam is being stopped", nth_call(clean_calls, Call::StopSteam), false},
+        {"set while the journal is written", nth_call(clean_calls, Call::PrepareRecovery), false},
+        {"set during the commit", nth_call(clean_calls, Call::CommitPendingVdf), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TransactionFixture fixture;
+        CancelFlag flag{false};
+        const Recorded run = run_scripted(
+            fixture, the_switch().operation,
+            [&](ScriptedServices& s) { s.after(c.set_after, [&] { flag = true; }); }, &flag);
+        EXPECT_TRUE(fixture.lock_is_free());
+        if (c.completes) {
+            EXPECT_TRUE(run.outcome.is<OperationOutcome::Completed>());
+            EXPECT_EQ(fixture.vdf_text(), std::optional<std::string>(the_switch().new_vdf));
+            continue;
+        }
+        const OperationFailure* failure = failure_of(run.outcome);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(describe_failure(*failure), "正在结束 Steam失败：操作已取消\n配置未提交；Steam 可能已停止。");
+        EXPECT_EQ(calls_after(run.calls, c.set_after), std::vector<Call>{Call::CleanRecovery});
+        expect_untouched(fixture);
+    }
+}
+
+TEST(UnexpectedFailure, AtAnyCallReleasesTheLockAndLeavesARecoverableJournal) {
+    std::vector<Call> clean_calls;
+    {
+        TransactionFixture clean;
+        clean_calls = run_scripted(clean, the_switch().operation).calls;
+    }
+    const std::size_t journal_written = nth_call(clean_calls, Call::PrepareRecovery);
+    for (std::size_t index = 1; index < clean_calls.size(); ++index) {
+        SCOPED_TRACE("throws at call " + std::to_string(index) + ": " + std::string(call_name(clean_calls[index])));
+        TransactionFixture fixture;
+        EXPECT_THROW(run_scripted(fixture, the_switch().operation, [&](ScriptedServices& s) { s.throw_at(index); }),
+                     std::runtime_error);
+        EXPECT_TRUE(fixture.lock_is_free());
+        if (index > journal_written) {
+            expect_recoverable(fixture, SAMPLE_VDF, true);
+        } else {
+            expect_untouched(fixture);
+        }
+    }
+}
+
+TEST(FailureTail, AJournalThatCannotBeRemovedStaysAndIsNamed) {
+    std::size_t check = 0;
+    {
+        TransactionFixture clean;
+        check = nth_call(run_scripted(clean, the_switch().operation).calls, Call::SnapshotRegistry, 2);
+    }
+    TransactionFixture fixture;
+    // The registry check after the journal fails, and so does the clean-up that follows it.
+    const Recorded run = run_scripted(fixture, the_switch().operation, [&](ScriptedServices& s) {
+        s.fail_at(check);
+        s.fail_at(check + 1);
+    });
+    ASSERT_EQ(run.calls.at(check + 1), Call::CleanRecovery);
+    const OperationFailure* failure = failure_of(run.outcome);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(rollback_texts(*failure),
+              std::vector<std::string>{"清理恢复材料失败：" + ScriptedServices::injected_text(check + 1)});
+    ASSERT_TRUE(failure->recovery_path);
+    EXPECT_TRUE(std::filesystem::exists(*failure->recovery_path));
+    const std::string text = describe_failure(*failure);
+    EXPECT_NE(text.find("\n恢复未完成：清理恢复材料失败："), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n恢复材料：" + win::to_utf8_lossy(failure->recovery_path->native()))) << text;
+    EXPECT_EQ(fixture.vdf_text(), std::optional<std::string>(SAMPLE_VDF));
+    EXPECT_TRUE(win::snapshots_equal(fixture.registry(), original_registry()));
+    EXPECT_TRUE(fixture.lock_is_free());
+}
+
+TEST(LaunchOnly, ARollbackDeletesTheAutoLoginUserItCreated) {
+    const OperationCase launch = operation_cases().back();
+    std::size_t launch_call = 0;
+    {
+        TransactionFixture clean;
+        launch_call = nth_call(run_scripted(clean, launch.operation).calls, Call::LaunchSteam);
+    }
+    TransactionFixture fixture;
+    const win::RegistrySnapshot before{std::nullopt, reg_dword(0)};
+    fixture.set_registry(before);
+    const Recorded run =
+        run_scripted(fixture, launch.operation, [&](ScriptedServices& s) { s.fail_at(launch_call); });
+    const OperationFailure* failure = failure_of(run.outcome);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->rollback.is<RollbackStatus::Restored>()) << describe_failure(*failure);
+    EXPECT_TRUE(describe_failure(*failure).starts_with("正在启动 Steam失败：")) << describe_failure(*failure);
+    EXPECT_TRUE(win::snapshots_equal(fixture.registry(), before)) << snapshot_text(fixture.registry());
+}
+
+}  // namespace
+}  // namespace velmora::test
