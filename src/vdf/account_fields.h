@@ -23,22 +23,26 @@ inline constexpr std::array<std::string_view, 3> TEXT_ACCOUNT_FIELDS = {"Account
 [[nodiscard]] constexpr bool keys_equal(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
+        if (a[i] != b[i] && fold_ascii(a[i]) != fold_ascii(b[i])) return false;
     }
     return true;
 }
 
 // The index of `key` in KNOWN_ACCOUNT_FIELDS, compared as keys are.
-[[nodiscard]] constexpr std::optional<std::size_t> known_field_index(std::string_view key) noexcept {
+[[nodiscard]] std::optional<std::size_t> known_field_index(std::string_view key) noexcept;
+
+// The index of a known field, fixed when the program is compiled.
+consteval std::size_t known_field(std::string_view name) {
     for (std::size_t i = 0; i < KNOWN_ACCOUNT_FIELDS.size(); ++i) {
-        if (keys_equal(key, KNOWN_ACCOUNT_FIELDS[i])) return i;
+        if (KNOWN_ACCOUNT_FIELDS[i] == name) return i;
     }
-    return std::nullopt;
+    throw "not a known account field";
 }
 
-[[nodiscard]] constexpr bool is_text_field(std::string_view key) noexcept {
+// Whether the known field of that index takes any text (else it is a flag).
+[[nodiscard]] constexpr bool is_text_field(std::size_t known_index) noexcept {
     for (std::string_view field : TEXT_ACCOUNT_FIELDS) {
-        if (keys_equal(key, field)) return true;
+        if (field == KNOWN_ACCOUNT_FIELDS[known_index]) return true;
     }
     return false;
 }

@@ -22,18 +22,19 @@ std::vector<Account> build_accounts(std::span<const VdfPair> users) {
         auto fields = get_account_fields(pair);
         // The pairs come from a validated document; anything else is a fault of this program.
         if (!fields) throw std::logic_error("已校验的账户对象: " + to_debug_text(fields.error()));
-        const auto flag = [&](std::string_view name) {
-            const VdfToken* token = find_field(*fields, name);
+        const KnownFields known(*fields);
+        const auto flag = [&](std::size_t field) {
+            const VdfToken* token = known.find(field);
             return token != nullptr && token->text == "1";
         };
         accounts.push_back(Account{
             .steam_id64 = std::string(pair.key.text),
-            .account_name = get_field_text(*fields, "AccountName", ""),
-            .persona_name = get_field_text(*fields, "PersonaName", ""),
-            .timestamp = get_field_text(*fields, "Timestamp", "0"),
-            .remember_password = flag("RememberPassword"),
-            .wants_offline_mode = flag("WantsOfflineMode"),
-            .most_recent = flag("MostRecent"),
+            .account_name = known.text(known_field("AccountName"), ""),
+            .persona_name = known.text(known_field("PersonaName"), ""),
+            .timestamp = known.text(known_field("Timestamp"), "0"),
+            .remember_password = flag(known_field("RememberPassword")),
+            .wants_offline_mode = flag(known_field("WantsOfflineMode")),
+            .most_recent = flag(known_field("MostRecent")),
         });
     }
     return accounts;
@@ -56,6 +57,21 @@ const VdfToken* find_field(std::span<const VdfPair> fields, std::string_view nam
 
 std::string get_field_text(std::span<const VdfPair> fields, std::string_view name, std::string_view fallback) {
     const VdfToken* token = find_field(fields, name);
+    return std::string(token != nullptr ? token->text : fallback);
+}
+
+KnownFields::KnownFields(std::span<const VdfPair> fields) {
+    std::array<bool, KNOWN_ACCOUNT_FIELDS.size()> seen{};
+    for (const VdfPair& field : fields) {
+        const auto index = known_field_index(field.key.text);
+        if (!index || seen[*index]) continue;
+        seen[*index] = true;  // like find_field, the first equal key decides, a block meaning none
+        tokens_[*index] = as_scalar(field.value);
+    }
+}
+
+std::string KnownFields::text(std::size_t field, std::string_view fallback) const {
+    const VdfToken* token = find(field);
     return std::string(token != nullptr ? token->text : fallback);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "domain/account.h"
 #include "domain/result.h"
+#include "vdf/account_fields.h"
 #include "vdf/vdf_document.h"
 
 namespace velmora {
@@ -28,5 +30,18 @@ void keep_remembered_accounts(std::vector<Account>& accounts);
 // The text of find_field's token, or `fallback`.
 [[nodiscard]] std::string get_field_text(std::span<const VdfPair> fields, std::string_view name,
                                          std::string_view fallback);
+
+// The value tokens of an account's known fields, each one what find_field gives for its name, found
+// in one pass over the fields instead of one search per name.
+class KnownFields {
+public:
+    explicit KnownFields(std::span<const VdfPair> fields);
+    // By index into KNOWN_ACCOUNT_FIELDS: known_field("AccountName").
+    [[nodiscard]] const VdfToken* find(std::size_t field) const { return tokens_[field]; }
+    [[nodiscard]] std::string text(std::size_t field, std::string_view fallback) const;
+
+private:
+    std::array<const VdfToken*, KNOWN_ACCOUNT_FIELDS.size()> tokens_{};
+};
 
 }  // namespace velmora

@@ -39,7 +39,7 @@ Result<std::string> plan_delete_edit(const VdfDocument& document, std::span<cons
 
     // Every range is computed on the text as read; the cuts are applied in one pass.
     std::vector<TextEdit> cuts;
-    const std::vector<VdfPair>& users = document.users();
+    const std::span<const VdfPair> users = document.users();
     for (auto account = users.rbegin(); account != users.rend(); ++account) {
         if (!doomed.contains(account->key.text)) continue;
         const VdfObject* object = as_object(account->value);

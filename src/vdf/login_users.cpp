@@ -1,10 +1,12 @@
 #include "vdf/login_users.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "vdf/account_fields.h"
 #include "vdf/account_records.h"
@@ -35,19 +37,40 @@ Status check_account_fields(std::span<const VdfPair> fields) {
         seen |= bit;
         const VdfToken* value = as_scalar(field.value);
         if (value == nullptr) return fail(vdf_error(field.key.start, "已知账户字段必须是字符串"));
-        if (!is_text_field(field.key.text) && value->text != "0" && value->text != "1") {
+        const bool is_flag_value = value->text.size() == 1 && (value->text[0] == '0' || value->text[0] == '1');
+        if (!is_text_field(*known) && !is_flag_value) {
             return fail(vdf_error(value->start, "账户开关必须为字符串 0 或 1"));
         }
     }
     return {};
 }
 
+// The account keys seen so far: open addressing in one allocation, as a file may hold thousands.
+class KeySet {
+public:
+    explicit KeySet(std::size_t count) : slots_(std::bit_ceil(2 * count + 1)) {}
+
+    // False when the key was already there. Keys are views of the text, so no slot in use is null.
+    bool insert(std::string_view key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = std::hash<std::string_view>{}(key) & mask;; slot = (slot + 1) & mask) {
+            if (slots_[slot].data() == nullptr) {
+                slots_[slot] = key;
+                return true;
+            }
+            if (slots_[slot] == key) return false;
+        }
+    }
+
+private:
+    std::vector<std::string_view> slots_;
+};
+
 // Each account is checked completely before the next one is looked at.
 Status check_accounts(std::span<const VdfPair> accounts) {
-    std::unordered_set<std::string_view> seen_ids;
-    seen_ids.reserve(accounts.size());
+    KeySet seen_ids(accounts.size());
     for (const VdfPair& account : accounts) {
-        if (!is_u64_decimal(account.key.text) || !seen_ids.insert(account.key.text).second) {
+        if (!is_u64_decimal(account.key.text) || !seen_ids.insert(account.key.text)) {
             return fail(vdf_error(account.key.start, "账户 ID 必须是唯一的十进制 u64"));
         }
         VELMORA_TRY_ASSIGN(const std::span<const VdfPair> fields, get_account_fields(account));
@@ -67,17 +90,17 @@ Result<VdfDocument> parse_login_users(std::string_view bytes) {
     auto storage = std::make_shared<VdfDocument::Storage>();
     storage->text.assign(bytes);
     // The byte-order mark stays in the text and counts in every offset.
-    VdfCursor cursor{storage->text, storage->decoded, bytes.starts_with(UTF8_BOM) ? UTF8_BOM.size() : 0};
+    VdfCursor cursor{storage->text, storage->arena, bytes.starts_with(UTF8_BOM) ? UTF8_BOM.size() : 0};
 
     VELMORA_TRY_ASSIGN(VdfPair root, parse_pair(cursor, 0));
     VELMORA_TRY(skip_blanks_and_comments(cursor));
     if (cursor.pos != cursor.text.size() || !keys_equal(root.key.text, "users")) {
         return fail(vdf_error(cursor.pos, "文档必须只有一个 users 对象"));
     }
-    auto* users = std::get_if<VdfObject>(&root.value);
+    const VdfObject* users = as_object(root.value);
     if (users == nullptr) return fail(vdf_error(root.key.start, "users 必须为对象"));
     VELMORA_TRY(check_accounts(users->children));
-    return VdfDocument(std::move(storage), std::move(users->children));
+    return VdfDocument(std::move(storage), users->children);
 }
 
 }  // namespace velmora

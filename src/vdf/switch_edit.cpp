@@ -10,7 +10,7 @@ namespace {
 
 // One wanted value for one account.
 struct FieldUpdate {
-    std::string_view key;
+    std::size_t field;  // into KNOWN_ACCOUNT_FIELDS, which spells the key
     std::string value;
 };
 
@@ -21,16 +21,17 @@ std::string_view detect_newline(std::string_view text) {
 
 std::string_view flag_text(bool on) { return on ? "1" : "0"; }
 
-std::vector<FieldUpdate> updates_for(std::span<const VdfPair> fields, bool is_target, bool offline,
-                                     std::int64_t now) {
+std::vector<FieldUpdate> updates_for(const KnownFields& fields, bool is_target, bool offline, std::int64_t now) {
     std::vector<FieldUpdate> updates = {
-        {"AllowAutoLogin", std::string(flag_text(is_target))},
-        {"WantsOfflineMode", std::string(flag_text(is_target && offline))},
-        {"SkipOfflineModeWarning", std::string(flag_text(is_target && offline))},
+        {known_field("AllowAutoLogin"), std::string(flag_text(is_target))},
+        {known_field("WantsOfflineMode"), std::string(flag_text(is_target && offline))},
+        {known_field("SkipOfflineModeWarning"), std::string(flag_text(is_target && offline))},
     };
     // MostRecent moves to the target only where an account carries the field; none is added.
-    if (find_field(fields, "MostRecent") != nullptr) updates.push_back({"MostRecent", std::string(flag_text(is_target))});
-    if (is_target) updates.push_back({"Timestamp", format_timestamp(now)});
+    if (fields.find(known_field("MostRecent")) != nullptr) {
+        updates.push_back({known_field("MostRecent"), std::string(flag_text(is_target))});
+    }
+    if (is_target) updates.push_back({known_field("Timestamp"), format_timestamp(now)});
     return updates;
 }
 
@@ -46,11 +47,13 @@ std::string quoted(std::string_view value) {
 Status add_account_edits(const VdfPair& account, bool is_target, bool offline, std::int64_t now,
                          std::string_view newline, std::vector<TextEdit>& edits) {
     VELMORA_TRY_ASSIGN(const std::span<const VdfPair> fields, get_account_fields(account));
+    const KnownFields known(fields);
     std::string insertion;
-    for (const FieldUpdate& update : updates_for(fields, is_target, offline, now)) {
-        const VdfToken* token = find_field(fields, update.key);
+    for (const FieldUpdate& update : updates_for(known, is_target, offline, now)) {
+        const VdfToken* token = known.find(update.field);
         if (token == nullptr) {
-            insertion.append(newline).append("\t\t").append(quoted(update.key)).append("\t\t").append(quoted(update.value));
+            const std::string_view key = KNOWN_ACCOUNT_FIELDS[update.field];
+            insertion.append(newline).append("\t\t").append(quoted(key)).append("\t\t").append(quoted(update.value));
         } else if (token->text != update.value) {
             edits.push_back(TextEdit{token->start, token->end, quoted(update.value)});
         }
@@ -91,22 +94,24 @@ Status verify_switch_edit(std::string_view new_text, std::span<const VdfPair> ol
     const std::string timestamp = format_timestamp(now);
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool is_target = old_users[i].key.text == steam_id64;
-        VELMORA_TRY_ASSIGN(const std::span<const VdfPair> old_fields, get_account_fields(old_users[i]));
-        VELMORA_TRY_ASSIGN(const std::span<const VdfPair> new_fields, get_account_fields(edited.users()[i]));
+        VELMORA_TRY_ASSIGN(const std::span<const VdfPair> old_pairs, get_account_fields(old_users[i]));
+        VELMORA_TRY_ASSIGN(const std::span<const VdfPair> new_pairs, get_account_fields(edited.users()[i]));
+        const KnownFields old_fields(old_pairs);
+        const KnownFields new_fields(new_pairs);
 
         const std::string_view offline_flag = flag_text(is_target && offline);
-        if (!has_text(find_field(new_fields, "AllowAutoLogin"), flag_text(is_target)) ||
-            !has_text(find_field(new_fields, "WantsOfflineMode"), offline_flag) ||
-            !has_text(find_field(new_fields, "SkipOfflineModeWarning"), offline_flag)) {
+        if (!has_text(new_fields.find(known_field("AllowAutoLogin")), flag_text(is_target)) ||
+            !has_text(new_fields.find(known_field("WantsOfflineMode")), offline_flag) ||
+            !has_text(new_fields.find(known_field("SkipOfflineModeWarning")), offline_flag)) {
             return fail(vdf_error(0, "修改后的启动标志校验失败"));
         }
 
-        const VdfToken* old_recent = find_field(old_fields, "MostRecent");
-        const VdfToken* new_recent = find_field(new_fields, "MostRecent");
+        const VdfToken* old_recent = old_fields.find(known_field("MostRecent"));
+        const VdfToken* new_recent = new_fields.find(known_field("MostRecent"));
         const bool recent_ok = (old_recent == nullptr) == (new_recent == nullptr) &&
                                (old_recent == nullptr || new_recent->text == flag_text(is_target));
-        const VdfToken* old_time = find_field(old_fields, "Timestamp");
-        const VdfToken* new_time = find_field(new_fields, "Timestamp");
+        const VdfToken* old_time = old_fields.find(known_field("Timestamp"));
+        const VdfToken* new_time = new_fields.find(known_field("Timestamp"));
         const bool time_ok = is_target ? text_or_empty(new_time) == timestamp
                                        : (old_time == nullptr) == (new_time == nullptr) &&
                                              text_or_empty(old_time) == text_or_empty(new_time);

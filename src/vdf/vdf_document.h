@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,8 +11,11 @@
 
 namespace velmora {
 
-// One scalar token. `text` views bytes owned by the document (or by the `VdfTextArena` of the cursor
-// that read it), so a token must not outlive its document.
+// The tree of a VDF text is plain data that points into the text and into a `VdfArena`: nothing in it
+// owns memory, so building, copying and dropping it costs no more than writing it. A tree must not
+// outlive the text and the arena it was read from; a `VdfDocument` keeps both alive for it.
+
+// One scalar token.
 struct VdfToken {
     std::string_view text;  // decoded content: escapes resolved, quotes removed
     std::size_t start = 0;  // the opening quote, or the first byte of an unquoted token
@@ -22,7 +26,7 @@ struct VdfPair;
 
 // A brace block: its pairs in document order and the offset of its closing brace.
 struct VdfObject {
-    std::vector<VdfPair> children;
+    std::span<const VdfPair> children;
     std::size_t close = 0;
 };
 
@@ -38,38 +42,56 @@ struct VdfPair {
 [[nodiscard]] inline const VdfToken* as_scalar(const VdfValue& value) { return std::get_if<VdfToken>(&value); }
 [[nodiscard]] inline const VdfObject* as_object(const VdfValue& value) { return std::get_if<VdfObject>(&value); }
 
-// Owns the decoded text of tokens with escapes. Its texts never move, so views of them stay valid
-// for the arena's life.
-class VdfTextArena {
+// Holds what a tree points into besides the text: the decoded text of tokens with escapes and the
+// pairs of every block. The reader writes each pair once, in its final place: the blocks of one depth
+// share a column of chunks, where the pairs of the open block stay side by side (moving to a larger
+// chunk when one fills up) and a closed block never moves again.
+class VdfArena {
 public:
-    [[nodiscard]] std::string_view keep(std::string decoded) { return texts_.emplace_back(std::move(decoded)); }
+    [[nodiscard]] std::string_view keep_text(std::string decoded);
+
+    // Only one block per depth is open at a time, as the reader descends one path of the tree.
+    void open_block(std::size_t depth);
+    // Room for the next pair of the open block at `depth`; valid until the next pair at that depth.
+    [[nodiscard]] VdfPair& add_pair(std::size_t depth) {
+        std::vector<VdfPair>& chunk = columns_[depth].chunks.back();
+        if (chunk.size() == chunk.capacity()) return add_pair_to_larger_chunk(columns_[depth]);
+        return chunk.emplace_back();
+    }
+    [[nodiscard]] std::span<const VdfPair> close_block(std::size_t depth);
 
 private:
-    std::deque<std::string> texts_;  // a deque never relocates its elements as it grows
+    struct Column {
+        std::vector<std::vector<VdfPair>> chunks;  // each filled only up to its reserved capacity
+        std::size_t open_first = 0;                // where the open block begins in the last chunk
+    };
+    VdfPair& add_pair_to_larger_chunk(Column& column);
+
+    std::forward_list<std::string> texts_;  // nodes never move, and an empty list allocates nothing
+    std::vector<Column> columns_;    // by depth
 };
 
 // A validated loginusers.vdf: the text as read, byte-order mark included, and the accounts under `users`
 // with the byte offsets of all their tokens, so that edits can splice the original text.
-// Read-only once built; copies share the same immutable bytes.
+// Built by parse_login_users; read-only; copies share the same bytes.
 class VdfDocument {
 public:
-    // The bytes that a document's tokens view. Built once by the parser, then never changed or moved.
     struct Storage {
         std::string text;
-        VdfTextArena decoded;
+        VdfArena arena;
     };
 
-    VdfDocument(std::shared_ptr<const Storage> storage, std::vector<VdfPair> users)
-        : storage_(std::move(storage)), users_(std::move(users)) {}
+    VdfDocument(std::shared_ptr<const Storage> storage, std::span<const VdfPair> users)
+        : storage_(std::move(storage)), users_(users) {}
 
     // The whole input; every offset in the tree indexes it.
     [[nodiscard]] std::string_view text() const noexcept { return storage_->text; }
     // The children of the root object, one per account, in document order.
-    [[nodiscard]] const std::vector<VdfPair>& users() const noexcept { return users_; }
+    [[nodiscard]] std::span<const VdfPair> users() const noexcept { return users_; }
 
 private:
     std::shared_ptr<const Storage> storage_;
-    std::vector<VdfPair> users_;
+    std::span<const VdfPair> users_;
 };
 
 }  // namespace velmora

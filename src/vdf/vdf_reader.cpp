@@ -1,9 +1,11 @@
 #include "vdf/vdf_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,8 +33,6 @@ constexpr std::array<ByteClass, 256> BYTE_CLASSES = make_byte_classes();
 
 ByteClass class_of(char c) { return BYTE_CLASSES[static_cast<unsigned char>(c)]; }
 
-bool is_blank(char c) { return class_of(c) == ByteClass::Blank; }
-
 // The length of the UTF-8 character that begins with `lead`, as its lead byte announces it.
 std::size_t utf8_length(char lead) {
     const auto byte = static_cast<unsigned char>(lead);
@@ -50,49 +50,136 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
     return (word - broadcast(1)) & ~word & broadcast(0x80);
 }
 
-// The first double quote, backslash or NUL at or after `pos`, or the text's length: everything
-// before it is plain string content. Reads eight bytes at a time.
-std::size_t find_string_stop(std::string_view text, std::size_t pos) {
-    const char* bytes = text.data();
+// The first double quote, backslash or NUL at or after `pos`, or `size`: everything before it is
+// plain string content. Reads eight bytes at a time.
+std::size_t find_string_stop(const char* text, std::size_t size, std::size_t pos) {
     if constexpr (std::endian::native == std::endian::little) {
-        for (; pos + 8 <= text.size(); pos += 8) {
+        for (; pos + 8 <= size; pos += 8) {
             std::uint64_t word;
-            std::memcpy(&word, bytes + pos, 8);
+            std::memcpy(&word, text + pos, 8);
             const std::uint64_t stops =
                 zero_bytes(word) | zero_bytes(word ^ broadcast('"')) | zero_bytes(word ^ broadcast('\\'));
             if (stops != 0) return pos + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
         }
     }
-    for (; pos < text.size(); ++pos) {
-        const char c = bytes[pos];
+    for (; pos < size; ++pos) {
+        const char c = text[pos];
         if (c == '"' || c == '\\' || c == '\0') return pos;
     }
-    return text.size();
+    return size;
 }
 
-AppError missing_token_error(std::size_t offset) { return vdf_error(offset, "缺少键或值"); }
+// The steps of the grammar over one cursor. They report failure as false and keep the first error,
+// which the public functions turn into their results; the hot path builds no result objects.
+class Reader {
+public:
+    explicit Reader(VdfCursor& cursor)
+        : cursor_(cursor), text_(cursor.text.data()), size_(cursor.text.size()), pos_(cursor.pos) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() { cursor_.pos = pos_; }
 
-// The rest of a quoted token from its first backslash on: the slow path, which decodes into a text of its own.
-Result<VdfToken> read_escaped_string(VdfCursor& cursor, std::size_t quote, std::size_t pos) {
-    const std::string_view text = cursor.text;
-    std::string decoded(text.substr(quote + 1, pos - quote - 1));
+    [[gnu::always_inline]] bool skip_blanks_and_comments();
+    [[gnu::always_inline]] bool read_token(VdfToken& token);
+    bool parse_pair(VdfPair& pair, std::size_t depth);
+
+    AppError take_error() { return std::move(*error_); }
+
+private:
+    // The cold paths stay out of line, so that the hot ones inline into each other.
+    [[gnu::noinline]] bool refuse(std::size_t offset, const char* reason);
+    [[gnu::noinline]] bool skip_comments();
+    bool read_quoted(VdfToken& token);
+    [[gnu::noinline]] bool read_escaped_string(VdfToken& token, std::size_t quote, std::size_t pos);
+    [[gnu::noinline]] bool read_unquoted(VdfToken& token);
+    bool read_children(VdfObject& object, std::size_t depth);
+
+    VdfCursor& cursor_;
+    const char* text_;
+    std::size_t size_;
+    std::size_t pos_;
+    std::optional<AppError> error_;
+};
+
+// Blanks are common and comments rare: the blanks are skipped here, the comments out of line.
+inline bool Reader::skip_blanks_and_comments() {
+    std::size_t pos = pos_;
+    while (pos < size_ && class_of(text_[pos]) == ByteClass::Blank) ++pos;
+    pos_ = pos;
+    if (pos == size_ || text_[pos] != '/') return true;
+    return skip_comments();
+}
+
+bool Reader::skip_comments() {
+    std::size_t pos = pos_;
     for (;;) {
-        if (pos == text.size()) return fail(vdf_error(quote, "字符串未闭合"));
-        const char c = text[pos];
+        while (pos < size_ && class_of(text_[pos]) == ByteClass::Blank) ++pos;
+        if (size_ - pos < 2 || text_[pos] != '/') break;  // a single "/" at the very end is no comment
+        if (text_[pos + 1] == '/') {
+            // The LF that ends the comment is left for the blank loop; a CR before it is comment.
+            const void* line_end = std::memchr(text_ + pos + 2, '\n', size_ - pos - 2);
+            pos = line_end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(line_end) - text_) : size_;
+        } else if (text_[pos + 1] == '*') {
+            // The search starts after "/*", so "/*/" does not close itself.
+            const std::size_t comment_end = std::string_view(text_, size_).find("*/", pos + 2);
+            if (comment_end == std::string_view::npos) return refuse(pos, "注释未闭合");
+            pos = comment_end + 2;
+        } else {
+            break;
+        }
+    }
+    pos_ = pos;
+    return true;
+}
+
+bool Reader::refuse(std::size_t offset, const char* reason) {
+    error_ = vdf_error(offset, reason);
+    return false;
+}
+
+inline bool Reader::read_token(VdfToken& token) {
+    if (!skip_blanks_and_comments()) return false;
+    if (pos_ == size_) return refuse(pos_, "缺少键或值");
+    return text_[pos_] == '"' ? read_quoted(token) : read_unquoted(token);
+}
+
+// A quoted token starting at its opening quote. Without escapes its text is a view of the bytes
+// between the quotes; only a token with escapes needs a decoded copy.
+[[gnu::always_inline]] inline bool Reader::read_quoted(VdfToken& token) {
+    const std::size_t quote = pos_;
+    const std::size_t stop = find_string_stop(text_, size_, quote + 1);
+    if (stop == size_) return refuse(quote, "字符串未闭合");
+    if (text_[stop] == '\0') return refuse(stop + 1, "字符串包含 NUL");
+    if (text_[stop] == '\\') return read_escaped_string(token, quote, stop);
+    pos_ = stop + 1;
+    token = VdfToken{std::string_view(text_ + quote + 1, stop - quote - 1), quote, pos_};
+    return true;
+}
+
+// The rest of a quoted token from its first backslash on, decoded into a text of its own.
+bool Reader::read_escaped_string(VdfToken& token, std::size_t quote, std::size_t pos) {
+    std::string decoded(text_ + quote + 1, pos - quote - 1);
+    for (;;) {
+        if (pos == size_) return refuse(quote, "字符串未闭合");
+        const char c = text_[pos];
         if (c == '"') break;
-        if (c == '\0') return fail(vdf_error(pos + 1, "字符串包含 NUL"));
+        if (c == '\0') return refuse(pos + 1, "字符串包含 NUL");
         if (c != '\\') {
-            const std::size_t stop = find_string_stop(text, pos);
-            decoded.append(text.substr(pos, stop - pos));
+            const std::size_t stop = find_string_stop(text_, size_, pos);
+            decoded.append(text_ + pos, stop - pos);
             pos = stop;
             continue;
         }
         const std::size_t escaped = pos + 1;
-        if (escaped == text.size()) return fail(make_unfinished_escape_error(text.size()));
-        const std::size_t length = std::min(utf8_length(text[escaped]), text.size() - escaped);
+        if (escaped == size_) {
+            error_ = make_unfinished_escape_error(size_);
+            return false;
+        }
+        // The escaped character is read whole, so the error points past all of its bytes.
+        const std::size_t length = std::min(utf8_length(text_[escaped]), size_ - escaped);
         char meaning = 0;
         if (length == 1) {
-            switch (text[escaped]) {
+            switch (text_[escaped]) {
                 case '"': meaning = '"'; break;
                 case '\\': meaning = '\\'; break;
                 case 'n': meaning = '\n'; break;
@@ -101,103 +188,86 @@ Result<VdfToken> read_escaped_string(VdfCursor& cursor, std::size_t quote, std::
                 default: break;
             }
         }
-        if (meaning == 0) return fail(vdf_error(escaped + length, "不支持的转义序列"));
+        if (meaning == 0) return refuse(escaped + length, "不支持的转义序列");
         decoded.push_back(meaning);
         pos = escaped + 1;
     }
-    cursor.pos = pos + 1;
-    return VdfToken{cursor.decoded.keep(std::move(decoded)), quote, cursor.pos};
-}
-
-// A quoted token starting at its opening quote. Without escapes its text is a view of the bytes between
-// the quotes; only a token with escapes needs a decoded copy.
-Result<VdfToken> read_quoted(VdfCursor& cursor) {
-    const std::string_view text = cursor.text;
-    const std::size_t quote = cursor.pos;
-    const std::size_t stop = find_string_stop(text, quote + 1);
-    if (stop == text.size()) return fail(vdf_error(quote, "字符串未闭合"));
-    if (text[stop] == '\0') return fail(vdf_error(stop + 1, "字符串包含 NUL"));
-    if (text[stop] == '\\') return read_escaped_string(cursor, quote, stop);
-    cursor.pos = stop + 1;
-    return VdfToken{text.substr(quote + 1, stop - quote - 1), quote, cursor.pos};
+    pos_ = pos + 1;
+    token = VdfToken{cursor_.arena.keep_text(std::move(decoded)), quote, pos_};
+    return true;
 }
 
 // An unquoted token: it runs to a blank, a quote, a brace, a comment or the end of the text.
 // Bytes of multi-byte UTF-8 characters are all 0x80 or above and never special, so stepping
 // byte by byte steps character by character.
-Result<VdfToken> read_unquoted(VdfCursor& cursor) {
-    const std::string_view text = cursor.text;
-    const std::size_t start = cursor.pos;
+bool Reader::read_unquoted(VdfToken& token) {
+    const std::size_t start = pos_;
     std::size_t pos = start;
-    for (; pos < text.size(); ++pos) {
-        const ByteClass kind = class_of(text[pos]);
+    for (; pos < size_; ++pos) {
+        const ByteClass kind = class_of(text_[pos]);
         if (kind == ByteClass::Ordinary) continue;
         if (kind == ByteClass::Blank || kind == ByteClass::Delimiter) break;
-        if (kind == ByteClass::Forbidden) return fail(vdf_error(pos, "不支持的指令、条件或 NUL"));
-        if (pos + 1 < text.size() && (text[pos + 1] == '/' || text[pos + 1] == '*')) break;  // a comment begins
+        if (kind == ByteClass::Forbidden) return refuse(pos, "不支持的指令、条件或 NUL");
+        if (pos + 1 < size_ && (text_[pos + 1] == '/' || text_[pos + 1] == '*')) break;  // a comment begins
     }
-    if (pos == start) return fail(missing_token_error(start));
-    cursor.pos = pos;
-    return VdfToken{text.substr(start, pos - start), start, pos};
+    if (pos == start) return refuse(start, "缺少键或值");  // a brace where a token belongs
+    pos_ = pos;
+    token = VdfToken{std::string_view(text_ + start, pos - start), start, pos};
+    return true;
 }
 
-// The pairs of a brace block, the cursor just past its opening brace.
-Result<VdfObject> read_children(VdfCursor& cursor, std::size_t depth) {
-    VdfObject object;
-    for (;;) {
-        VELMORA_TRY(skip_blanks_and_comments(cursor));
-        if (cursor.pos == cursor.text.size()) return fail(vdf_error(cursor.pos, "对象未闭合"));
-        if (cursor.text[cursor.pos] == '}') {
-            object.close = cursor.pos++;
-            return object;
-        }
-        VELMORA_TRY_ASSIGN(VdfPair child, parse_pair(cursor, depth + 1));
-        object.children.push_back(std::move(child));
+bool Reader::parse_pair(VdfPair& pair, std::size_t depth) {
+    if (depth > MAX_VDF_DEPTH) return refuse(pos_, "嵌套深度超过 64 层");
+    if (!read_token(pair.key) || !skip_blanks_and_comments()) return false;
+    if (pos_ < size_ && text_[pos_] == '{') {
+        ++pos_;
+        VdfObject object;
+        if (!read_children(object, depth + 1)) return false;
+        pair.value = object;
+        return true;
     }
+    VdfToken value;
+    if (!read_token(value)) return false;
+    pair.value = value;
+    return true;
+}
+
+// The pairs of a brace block, the cursor just past its opening brace. Each child is read straight
+// into its place in the arena.
+bool Reader::read_children(VdfObject& object, std::size_t depth) {
+    VdfArena& arena = cursor_.arena;
+    arena.open_block(depth);
+    for (;;) {
+        if (!skip_blanks_and_comments()) return false;
+        if (pos_ == size_) return refuse(pos_, "对象未闭合");
+        if (text_[pos_] == '}') break;
+        if (!parse_pair(arena.add_pair(depth), depth)) return false;
+    }
+    object.children = arena.close_block(depth);
+    object.close = pos_++;
+    return true;
 }
 
 }  // namespace
 
 Status skip_blanks_and_comments(VdfCursor& cursor) {
-    const std::string_view text = cursor.text;
-    std::size_t pos = cursor.pos;
-    for (;;) {
-        while (pos < text.size() && is_blank(text[pos])) ++pos;
-        if (text.size() - pos < 2 || text[pos] != '/') break;
-        if (text[pos + 1] == '/') {
-            // The LF that ends the comment is left for the blank loop; a CR before it is comment.
-            const std::size_t line_end = text.find('\n', pos + 2);
-            pos = line_end == std::string_view::npos ? text.size() : line_end;
-        } else if (text[pos + 1] == '*') {
-            // The search starts after "/*", so "/*/" does not close itself.
-            const std::size_t comment_end = text.find("*/", pos + 2);
-            if (comment_end == std::string_view::npos) return fail(vdf_error(pos, "注释未闭合"));
-            pos = comment_end + 2;
-        } else {
-            break;
-        }
-    }
-    cursor.pos = pos;
+    Reader reader(cursor);
+    if (!reader.skip_blanks_and_comments()) return fail(reader.take_error());
     return {};
 }
 
 Result<VdfToken> read_token(VdfCursor& cursor) {
-    VELMORA_TRY(skip_blanks_and_comments(cursor));
-    if (cursor.pos == cursor.text.size()) return fail(missing_token_error(cursor.pos));
-    return cursor.text[cursor.pos] == '"' ? read_quoted(cursor) : read_unquoted(cursor);
+    Reader reader(cursor);
+    VdfToken token;
+    if (!reader.read_token(token)) return fail(reader.take_error());
+    return token;
 }
 
 Result<VdfPair> parse_pair(VdfCursor& cursor, std::size_t depth) {
-    if (depth > MAX_VDF_DEPTH) return fail(vdf_error(cursor.pos, "嵌套深度超过 64 层"));
-    VELMORA_TRY_ASSIGN(VdfToken key, read_token(cursor));
-    VELMORA_TRY(skip_blanks_and_comments(cursor));
-    if (cursor.pos < cursor.text.size() && cursor.text[cursor.pos] == '{') {
-        ++cursor.pos;
-        VELMORA_TRY_ASSIGN(VdfObject object, read_children(cursor, depth));
-        return VdfPair{key, std::move(object)};
-    }
-    VELMORA_TRY_ASSIGN(VdfToken value, read_token(cursor));
-    return VdfPair{key, value};
+    Reader reader(cursor);
+    VdfPair pair;
+    if (!reader.parse_pair(pair, depth)) return fail(reader.take_error());
+    return pair;
 }
 
 AppError make_unfinished_escape_error(std::size_t offset) { return vdf_error(offset, "转义未完成"); }

@@ -14,7 +14,7 @@ inline constexpr std::size_t MAX_VDF_DEPTH = 64;
 // The reader's state while one text is read. `pos` only moves forward.
 struct VdfCursor {
     std::string_view text;  // the bytes and their length
-    VdfTextArena& decoded;  // keeps the decoded text of tokens with escapes
+    VdfArena& arena;        // receives decoded texts and the pairs of blocks
     std::size_t pos = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vdf/account_fields.h"
 #include "vdf/login_users.h"
 #include "vdf_test_support.h"
 
@@ -74,6 +75,32 @@ TEST(AccountRecords, FindFieldStopsAtTheFirstEqualKey) {
     EXPECT_EQ(find_field(*fields, "nam"), nullptr) << "no prefix match";
     EXPECT_EQ(get_field_text(*fields, "name", "none"), "x");
     EXPECT_EQ(get_field_text(*fields, "block", "none"), "none");
+}
+
+TEST(KnownFieldIndex, IgnoresAsciiCaseAndNothingElse) {
+    struct Case {
+        std::string_view key;
+        std::optional<std::size_t> index;
+    };
+    const Case cases[] = {
+        {"AccountName", 0},
+        {"accountname", 0},
+        {"ACCOUNTNAME", 0},
+        {"skipofflinemodewarninG", 4},
+        {"Timestamp", 7},
+        {"Account_Name", std::nullopt},
+        {"AccountNam", std::nullopt},
+        {"AccountName ", std::nullopt},
+        {"AccountNamE\x01", std::nullopt},
+        {"\xC1" "ccountName", std::nullopt},
+        {"PersonaNamf", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(known_field_index(c.key), c.index) << c.key;
+    EXPECT_TRUE(keys_equal("users", "USERS"));
+    EXPECT_FALSE(keys_equal("users", "user"));
+    EXPECT_FALSE(keys_equal("a@[", "a`{")) << "only A-Z fold, not the bytes 0x20 apart around them";
+    EXPECT_FALSE(keys_equal("\xC3\xA9", "\xC3\x89")) << "no folding outside ASCII";
 }
 
 TEST(AccountRecords, AccountThatIsNotAnObjectIsNamedAtItsKey) {

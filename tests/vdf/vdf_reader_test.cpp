@@ -13,7 +13,7 @@ using testing::is_vdf_error;
 
 // Reads the first pair of `text` at depth 0, as the root is read.
 struct Reader {
-    VdfTextArena arena;
+    VdfArena arena;
     Result<VdfPair> pair(std::string_view text) {
         VdfCursor cursor{text, arena};
         return parse_pair(cursor, 0);
@@ -138,7 +138,7 @@ TEST(VdfReader, EqualKeysAreAllKeptInOrder) {
 }
 
 TEST(VdfReader, CommentsAndBlanksAreSkipped) {
-    VdfTextArena arena;
+    VdfArena arena;
     const std::string text = " \t\f\r\n// line\r\n/* block\n */ x";
     VdfCursor cursor{text, arena};
     ASSERT_TRUE(skip_blanks_and_comments(cursor));
