@@ -237,7 +237,9 @@ private:
             problems.push_back("VDF 状态不确定，请核对备份：" + to_text(current.error()));
             return;
         }
-        if (*current == old_bytes_) return;
+        // Old bytes in place count as restored only beside a verified backup: an unverified one is not ours
+        // to remove, and the clean-up that follows Restored would leave it without its journal.
+        if (*current == old_bytes_ && context_.backup_trusted) return;
         if (!same_bytes(*current, new_text_)) {
             problems.push_back("VDF 已被外部修改，未覆盖；请核对备份");
             return;

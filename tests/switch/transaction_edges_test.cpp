@@ -2,6 +2,8 @@
 // be removed after a failure.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/windows/text_conversion.h"
@@ -123,6 +125,66 @@ TEST(FailureTail, AJournalThatCannotBeRemovedStaysAndIsNamed) {
     EXPECT_EQ(fixture.vdf_text(), std::optional<std::string>(SAMPLE_VDF));
     EXPECT_TRUE(win::snapshots_equal(fixture.registry(), original_registry()));
     EXPECT_TRUE(fixture.lock_is_free());
+}
+
+std::filesystem::path backup_beside(const std::filesystem::path& recovery_json) {
+    std::wstring backup = recovery_json.native();
+    backup.replace(backup.size() - std::wstring_view(L"recovery.json").size(), std::wstring::npos, L"original.vdf");
+    return backup;
+}
+
+TEST(Commit, AnUnverifiedBackupKeepsItsJournalEvenWhenTheEditChangedNothing) {
+    // A second switch to bob within the same second finds every value in place: the new text is the old one.
+    // Another program writes the file just before the commit, so the backup holds its text, not ours.
+    const OperationCase& op = the_switch();
+    std::size_t commit = 0;
+    {
+        TransactionFixture clean;
+        clean.write_vdf(op.new_vdf);
+        commit = nth_call(run_scripted(clean, op.operation).calls, Call::CommitPendingVdf);
+    }
+    TransactionFixture fixture;
+    fixture.write_vdf(op.new_vdf);
+    const Recorded run = run_scripted(fixture, op.operation, [&](ScriptedServices& s) {
+        s.before(commit, [&] { fixture.write_vdf(changed_vdf()); });
+    });
+    const OperationFailure* failure = failure_of(run.outcome);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "备份与原始快照不一致，停止操作并保留材料");
+    EXPECT_EQ(rollback_texts(*failure),
+              std::vector<std::string>{"恢复 VDF 失败：原始备份状态不确定，禁止自动覆盖，请核对恢复材料"});
+    ASSERT_TRUE(failure->recovery_path);
+    EXPECT_TRUE(std::filesystem::exists(*failure->recovery_path));
+    std::ifstream backup(backup_beside(*failure->recovery_path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), changed_vdf())
+        << "the other program's text stays beside its journal";
+}
+
+TEST(Commit, AReplacementThatMovedTheOriginalAwayAndFailedLeavesItInTheBackup) {
+    const OperationCase& op = the_switch();
+    std::size_t commit = 0;
+    {
+        TransactionFixture clean;
+        commit = nth_call(run_scripted(clean, op.operation).calls, Call::CommitPendingVdf);
+    }
+    TransactionFixture fixture;
+    const Recorded run = run_scripted(fixture, op.operation, [&](ScriptedServices& s) {
+        // What ReplaceFileW leaves when it cannot move the replacement in.
+        s.before(commit, [&] {
+            std::filesystem::rename(fixture.vdf_path(), fixture.context().materials->original_vdf);
+        });
+        s.fail_at(commit);
+    });
+    const OperationFailure* failure = failure_of(run.outcome);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->stage, ProgressStage::SavingConfig);
+    const std::vector<std::string> texts = rollback_texts(*failure);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts.front().starts_with("VDF 状态不确定，请核对备份：文件操作失败：")) << texts.front();
+    EXPECT_TRUE(win::snapshots_equal(fixture.registry(), original_registry()));
+    ASSERT_TRUE(failure->recovery_path);
+    std::ifstream backup(backup_beside(*failure->recovery_path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), SAMPLE_VDF);
 }
 
 TEST(LaunchOnly, ARollbackDeletesTheAutoLoginUserItCreated) {
