@@ -12,6 +12,9 @@
 namespace velmora::test {
 namespace {
 
+constexpr auto S0 = ProgressStage::Checking;
+constexpr auto S1 = ProgressStage::StoppingSteam;
+
 const OperationCase& the_switch() {
     static const OperationCase op = operation_cases().front();
     return op;
@@ -25,6 +28,55 @@ void expect_untouched(const TransactionFixture& fixture) {
 
 std::vector<Call> calls_after(const std::vector<Call>& calls, std::size_t index) {
     return {calls.begin() + static_cast<std::ptrdiff_t>(index) + 1, calls.end()};
+}
+
+TEST(Planning, FailsAtTheDryRunOrOnTheFileSteamLeftWhenItStopped) {
+    const OperationCase& switch_to_bob = the_switch();
+    const Operation duplicate_delete{Operation::Delete{{std::string(BOB), std::string(BOB)}}};
+    std::string bob_forgotten(SAMPLE_VDF);
+    bob_forgotten.replace(bob_forgotten.find("\"1\"", bob_forgotten.find("\"bob\"")), 3, "\"0\"");
+    std::string without_bob_text(SAMPLE_VDF);
+    const auto bob_start = without_bob_text.find("\t\"76561198000000002\"");
+    without_bob_text.erase(bob_start, without_bob_text.find("\t\"76561198000000003\"") - bob_start);
+    std::size_t second_read = 0;
+    {
+        TransactionFixture clean;
+        second_read = nth_call(run_scripted(clean, switch_to_bob.operation).calls, Call::ReadVdf, 2);
+    }
+    struct Case {
+        const char* why;
+        Operation operation;
+        std::string file_before;
+        std::optional<std::string> file_when_steam_stopped;
+        std::string message;
+        ProgressStage stage;
+    };
+    const Case cases[] = {
+        {"a file that is not VDF", switch_to_bob.operation, "not a VDF", std::nullopt, "VDF 格式错误", S0},
+        {"a target that is not remembered", switch_to_bob.operation, bob_forgotten, std::nullopt,
+         "目标账户已不存在或未记住密码，请重新加载", S0},
+        {"a delete list that names an account twice", duplicate_delete, std::string(SAMPLE_VDF), std::nullopt,
+         "待删除账户为空或重复", S0},
+        {"Steam forgot the target before it stopped", switch_to_bob.operation, std::string(SAMPLE_VDF),
+         without_bob_text, "目标账户已不存在或未记住密码，请重新加载", S1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TransactionFixture fixture;
+        fixture.write_vdf(c.file_before);
+        const Recorded run = run_scripted(fixture, c.operation, [&](ScriptedServices& s) {
+            if (c.file_when_steam_stopped) s.before(second_read, [&] { fixture.write_vdf(*c.file_when_steam_stopped); });
+        });
+        const OperationFailure* failure = failure_of(run.outcome);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->message.starts_with(c.message)) << failure->message;
+        EXPECT_EQ(failure->stage, c.stage);
+        EXPECT_EQ(failure->steam_stopped, c.stage == S1);
+        EXPECT_TRUE(failure->rollback.is<RollbackStatus::NotAttempted>());
+        EXPECT_TRUE(fixture.journal_files().empty());
+        EXPECT_EQ(fixture.vdf_text(), c.file_when_steam_stopped ? c.file_when_steam_stopped : c.file_before);
+        EXPECT_TRUE(win::snapshots_equal(fixture.registry(), original_registry()));
+    }
 }
 
 TEST(Cancel, AlreadySetAtTheStartTakesAndReleasesTheLockAndNothingElse) {
