@@ -47,7 +47,9 @@ int run(const wchar_t* steam_dir, const wchar_t* steam_key, std::wstring_view op
     if (!chosen) return 2;
     auto paths = win::resolve_steam_paths(win::to_utf8_lossy(steam_dir));
     if (!paths) return 2;
-    win::OperationContext context{.paths = std::move(*paths), .steam_key = win::to_utf8_lossy(steam_key)};
+    win::OperationContext context;
+    context.paths = std::move(*paths);
+    context.steam_key = win::to_utf8_lossy(steam_key);
 
     win::PlatformOperationServices real;
     test::ScriptedServices services(real);

@@ -1,5 +1,5 @@
-// Cancels at each place the flag is read, an unexpected failure at every call, and a journal that cannot
-// be removed after a failure.
+// Planning failures, cancels at each place the flag is read, an unexpected failure at every call, commits
+// that fail half-way, and a journal that cannot be removed after a failure.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "driver_process.h"
 #include "platform/windows/operation_services.h"
 #include "platform/windows/text_conversion.h"
 #include "platform/windows/unique_handle.h"
@@ -223,29 +224,12 @@ TEST(EndToEnd, LaunchOnlyCreatesAnEmptyAutoLoginUserAndLeavesTheFileAlone) {
     EXPECT_TRUE(TempSteam::wait_for_command_lines(fixture.steam().dir(), 1));
 }
 
-// The driver program lies beside the test program.
-std::filesystem::path driver_path() {
-    std::wstring path(32'768, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return std::filesystem::path(path).parent_path() / L"velmora_transaction_driver.exe";
-}
-
 TEST(EndToEnd, ASecondProcessHoldingTheLockRefusesAtOnceAndAbandonedItIsTaken) {
     TransactionFixture fixture;
     const win::UniqueHandleNull running = fixture.steam().start(fixture.steam().exe());
-    const std::wstring event_name = L"Local\\VelmoraTests.lock." + std::to_wstring(::GetCurrentProcessId());
-    const win::UniqueHandleNull ready(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
-    ASSERT_TRUE(ready);
-    std::wstring command_line = L"\"" + driver_path().native() + L"\" hold-lock \"" +
-                                fixture.context().paths.steam_exe.native() + L"\" " + event_name;
-    STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(::CreateProcessW(driver_path().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &info));
-    const win::UniqueHandleNull holder(info.hProcess);
-    ::CloseHandle(info.hThread);
-    const HANDLE waits[] = {ready.get(), holder.get()};
-    ASSERT_EQ(::WaitForMultipleObjects(2, waits, FALSE, 20'000), WAIT_OBJECT_0) << "the holder took the lock";
+    const win::UniqueHandleNull holder =
+        start_driver_and_wait(L"hold-lock \"" + fixture.context().paths.steam_exe.native() + L"\"");
+    ASSERT_TRUE(holder);
 
     Stages stages;
     const OperationOutcome refused = fixture.run({Operation::Switch{std::string(BOB), false}}, stages.sink());
@@ -259,8 +243,7 @@ TEST(EndToEnd, ASecondProcessHoldingTheLockRefusesAtOnceAndAbandonedItIsTaken) {
     EXPECT_TRUE(fixture.journal_files().empty());
 
     // The holder dies without releasing it: the next transaction takes the abandoned lock.
-    ::TerminateProcess(holder.get(), 1);
-    ::WaitForSingleObject(holder.get(), 20'000);
+    kill_driver(holder);
     const OperationOutcome after = fixture.run({Operation::Switch{std::string(BOB), false}});
     EXPECT_TRUE(after.is<OperationOutcome::Completed>()) << describe_failure(*failure_of(after));
 }

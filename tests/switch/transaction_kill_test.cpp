@@ -1,48 +1,25 @@
 // A transaction killed dead after each call from the writing of its journal to its removal, on the main road
 // and inside a rollback: what is left on disk must let a person recover by docs/recovery.md, and the next
 // transaction must refuse until they have.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
+#include "driver_process.h"
 #include "platform/windows/text_conversion.h"
-#include "platform/windows/unique_handle.h"
 #include "transaction_walk.h"
 
 namespace velmora::test {
 namespace {
 
-std::filesystem::path driver_path() {
-    std::wstring path(32'768, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return std::filesystem::path(path).parent_path() / L"velmora_transaction_driver.exe";
-}
-
-// Starts the driver on the fixture and kills it once it has stopped right after call `stop_after`.
+// Runs the driver on the fixture and kills it once it has stopped right after call `stop_after`.
 void kill_after(TransactionFixture& fixture, const OperationCase& op, std::size_t stop_after,
                 std::optional<std::size_t> failing) {
-    const std::wstring event_name = L"Local\\VelmoraTests.kill." + std::to_wstring(::GetCurrentProcessId()) + L"." +
-                                    std::to_wstring(stop_after);
-    const win::UniqueHandleNull stopped(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
-    ASSERT_TRUE(stopped);
-    std::wstring command_line = L"\"" + driver_path().native() + L"\" run \"" + fixture.steam().dir().native() +
-                                L"\" \"" + win::to_wide(fixture.context().steam_key) + L"\" " +
-                                win::to_wide(op.name) + L" " + std::to_wstring(stop_after) + L" " +
-                                (failing ? std::to_wstring(*failing) : L"-") + L" " + event_name;
-    STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(::CreateProcessW(driver_path().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &info));
-    const win::UniqueHandleNull driver(info.hProcess);
-    ::CloseHandle(info.hThread);
-
-    const HANDLE waits[] = {stopped.get(), driver.get()};
-    const DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, 30'000);
-    ::TerminateProcess(driver.get(), 9);
-    ASSERT_EQ(::WaitForSingleObject(driver.get(), 30'000), WAIT_OBJECT_0);
-    DWORD exit_code = 0;
-    ::GetExitCodeProcess(driver.get(), &exit_code);
-    ASSERT_EQ(woke, WAIT_OBJECT_0) << "the driver did not reach its stop; exit code " << exit_code;
+    const std::wstring arguments = L"run \"" + fixture.steam().dir().native() + L"\" \"" +
+                                   win::to_wide(fixture.context().steam_key) + L"\" " + win::to_wide(op.name) + L" " +
+                                   std::to_wstring(stop_after) + L" " +
+                                   (failing ? std::to_wstring(*failing) : std::wstring(L"-"));
+    const win::UniqueHandleNull driver = start_driver_and_wait(arguments);
+    ASSERT_TRUE(driver);
+    kill_driver(driver);
 }
 
 void expect_recoverable_and_blocking(TransactionFixture& fixture, const OperationCase& op) {
