@@ -54,7 +54,7 @@ TEST_P(EveryCallFails, AndTheTransactionEndsAsItsStepRequires) {
             EXPECT_EQ(completed->cleanup_warning, ScriptedServices::injected_text(index));
             EXPECT_EQ(fixture.vdf_text(), std::optional<std::string>(op.new_vdf));
             EXPECT_TRUE(win::snapshots_equal(fixture.registry(), op.after));
-            EXPECT_FALSE(fixture.journal_files().empty()) << "the journal stays when it cannot be removed";
+            expect_recoverable(fixture, SAMPLE_VDF, op.changes_vdf());
             continue;
         }
 
