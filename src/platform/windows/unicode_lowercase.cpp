@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/windows/unicode_case_tables.h"
+#include "platform/windows/utf8_codec.h"
 
 namespace velmora::win {
 namespace {
@@ -49,55 +50,22 @@ bool is_final_sigma(const std::u32string& text, std::size_t at) {
            !cased_after_ignorables(position + 1, text.end());
 }
 
-std::u32string decode(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        out += c;
-    }
-    return out;
-}
-
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string to_lower_unicode(std::string_view utf8) {
-    const std::u32string text = decode(utf8);
+    const std::u32string text = decode_utf8(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (c == CAPITAL_I_WITH_DOT) {
             // The one code point whose lower case is two.
-            encode(U'i', out);
-            encode(COMBINING_DOT_ABOVE, out);
+            append_utf8(out, U'i');
+            append_utf8(out, COMBINING_DOT_ABOVE);
         } else if (c == CAPITAL_SIGMA) {
-            encode(is_final_sigma(text, i) ? FINAL_SIGMA : SMALL_SIGMA, out);
+            append_utf8(out, is_final_sigma(text, i) ? FINAL_SIGMA : SMALL_SIGMA);
         } else {
-            encode(simple_lower(c), out);
+            append_utf8(out, simple_lower(c));
         }
     }
     return out;
