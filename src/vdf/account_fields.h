@@ -39,12 +39,20 @@ consteval std::size_t known_field(std::string_view name) {
     throw "not a known account field";
 }
 
+// One bit per known field that takes any text, by index into KNOWN_ACCOUNT_FIELDS.
+inline constexpr unsigned TEXT_FIELD_BITS = [] {
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < KNOWN_ACCOUNT_FIELDS.size(); ++i) {
+        for (std::string_view field : TEXT_ACCOUNT_FIELDS) {
+            if (field == KNOWN_ACCOUNT_FIELDS[i]) bits |= 1u << i;
+        }
+    }
+    return bits;
+}();
+
 // Whether the known field of that index takes any text (else it is a flag).
 [[nodiscard]] constexpr bool is_text_field(std::size_t known_index) noexcept {
-    for (std::string_view field : TEXT_ACCOUNT_FIELDS) {
-        if (field == KNOWN_ACCOUNT_FIELDS[known_index]) return true;
-    }
-    return false;
+    return ((TEXT_FIELD_BITS >> known_index) & 1u) != 0;
 }
 
 }  // namespace velmora

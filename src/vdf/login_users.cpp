@@ -1,7 +1,7 @@
 #include "vdf/login_users.h"
 
 #include <bit>
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,12 +18,15 @@ namespace {
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
+// Digits alone (no sign), leading zeros allowed, at most 18446744073709551615.
 bool is_u64_decimal(std::string_view text) {
     if (text.empty()) return false;
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && stop == end;  // digits alone (no sign), leading zeros allowed
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    constexpr std::string_view MAX_U64 = "18446744073709551615";
+    const std::string_view significant = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    return significant.size() < MAX_U64.size() || (significant.size() == MAX_U64.size() && significant <= MAX_U64);
 }
 
 // Known fields are unique per account, strings, and "0" or "1" where they are flags.

@@ -1,7 +1,15 @@
 #include "vdf/utf8.h"
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_UTF8_SSE2 1
+#else
+#define VELMORA_UTF8_SSE2 0
+#endif
 
 namespace velmora {
 namespace {
@@ -37,6 +45,28 @@ std::size_t character_length(const unsigned char* bytes, std::size_t pos, std::s
     return length;
 }
 
+// The length of the run of ASCII bytes at `pos`, up to where fewer than a chunk's bytes are left.
+std::size_t ascii_run_length(const unsigned char* bytes, std::size_t pos, std::size_t size) {
+    const std::size_t start = pos;
+#if VELMORA_UTF8_SSE2
+    // Thirty-two bytes at a time; the high bits of a chunk say where its first non-ASCII byte is.
+    for (; size - pos >= 32; pos += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos + 16));
+        const auto lead_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
+                               static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
+        if (lead_bits != 0) return pos + static_cast<std::size_t>(std::countr_zero(lead_bits)) - start;
+    }
+#else
+    for (; size - pos >= 16; pos += 16) {
+        std::uint64_t words[2];
+        std::memcpy(words, bytes + pos, 16);
+        if (((words[0] | words[1]) & 0x8080808080808080ull) != 0) break;
+    }
+#endif
+    return pos - start;
+}
+
 }  // namespace
 
 std::size_t valid_utf8_prefix_length(std::string_view text) noexcept {
@@ -44,13 +74,7 @@ std::size_t valid_utf8_prefix_length(std::string_view text) noexcept {
     const std::size_t size = text.size();
     std::size_t pos = 0;
     while (pos < size) {
-        // ASCII, the common case, sixteen bytes at a time.
-        while (size - pos >= 16) {
-            std::uint64_t words[2];
-            std::memcpy(words, bytes + pos, 16);
-            if (((words[0] | words[1]) & 0x8080808080808080ull) != 0) break;
-            pos += 16;
-        }
+        pos += ascii_run_length(bytes, pos, size);  // ASCII, the common case, a chunk at a time
         if (pos == size) break;
         const std::size_t length = character_length(bytes, pos, size);
         if (length == 0) return pos;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -54,17 +55,28 @@ public:
     void open_block(std::size_t depth);
     // Room for the next pair of the open block at `depth`; valid until the next pair at that depth.
     [[nodiscard]] VdfPair& add_pair(std::size_t depth) {
-        std::vector<VdfPair>& chunk = columns_[depth].chunks.back();
-        if (chunk.size() == chunk.capacity()) return add_pair_to_larger_chunk(columns_[depth]);
-        return chunk.emplace_back();
+        Column& column = columns_[depth];
+        if (column.next == column.limit) return add_pair_to_larger_chunk(column);
+        return *std::construct_at(column.next++);
     }
     [[nodiscard]] std::span<const VdfPair> close_block(std::size_t depth);
 
 private:
-    struct Column {
-        std::vector<std::vector<VdfPair>> chunks;  // each filled only up to its reserved capacity
-        std::size_t open_first = 0;                // where the open block begins in the last chunk
+    // Room for pairs, each constructed when it is added; pairs need no destruction.
+    struct FreeChunk {
+        void operator()(VdfPair* chunk) const { ::operator delete(chunk); }
     };
+    using Chunk = std::unique_ptr<VdfPair, FreeChunk>;
+    static_assert(std::is_trivially_destructible_v<VdfPair>);
+
+    // The pairs of one depth. Only the last chunk has room left; the open block is at its end.
+    struct Column {
+        std::vector<Chunk> chunks;
+        VdfPair* open_first = nullptr;  // the first pair of the open block
+        VdfPair* next = nullptr;        // the next free place in the last chunk
+        VdfPair* limit = nullptr;       // the end of the last chunk
+    };
+    static void add_chunk(Column& column, std::size_t size);
     VdfPair& add_pair_to_larger_chunk(Column& column);
 
     std::forward_list<std::string> texts_;  // nodes never move, and an empty list allocates nothing

@@ -9,6 +9,13 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_VDF_SSE2 1
+#else
+#define VELMORA_VDF_SSE2 0
+#endif
+
 namespace velmora {
 namespace {
 
@@ -33,6 +40,14 @@ constexpr std::array<ByteClass, 256> BYTE_CLASSES = make_byte_classes();
 
 ByteClass class_of(char c) { return BYTE_CLASSES[static_cast<unsigned char>(c)]; }
 
+// One bit per blank byte value, all of them below 64.
+constexpr std::uint64_t BLANK_BITS = 1ull << '\t' | 1ull << '\n' | 1ull << '\f' | 1ull << '\r' | 1ull << ' ';
+
+bool is_blank(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((BLANK_BITS >> byte) & 1) != 0;
+}
+
 // The length of the UTF-8 character that begins with `lead`, as its lead byte announces it.
 std::size_t utf8_length(char lead) {
     const auto byte = static_cast<unsigned char>(lead);
@@ -42,6 +57,39 @@ std::size_t utf8_length(char lead) {
     return 1;
 }
 
+#if VELMORA_VDF_SSE2
+
+constexpr bool HAS_STOP_CHUNKS = true;
+constexpr std::size_t STOP_CHUNK = 16;
+
+// The index of the first double quote, backslash or NUL among the sixteen bytes at `bytes`, or 16.
+std::size_t first_string_stop(const char* bytes) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i quotes = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
+    const __m128i backslashes = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
+    const __m128i nuls = _mm_cmpeq_epi8(chunk, _mm_setzero_si128());
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, backslashes), nuls)));
+    return static_cast<std::size_t>(std::countr_zero(stops | 1u << 16));  // the bit above the chunk: 16 when none
+}
+
+// The index of the first byte that is not blank among the sixteen at `bytes`, or 16.
+std::size_t first_non_blank(const char* bytes) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    // TAB, LF, FF and CR are 9 to 13 without 11: moved down by 9 they are the bytes 0 to 4 without 2.
+    const __m128i low = _mm_sub_epi8(chunk, _mm_set1_epi8(9));
+    const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
+    const __m128i controls = _mm_andnot_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(2)), in_range);
+    const __m128i blanks = _mm_or_si128(controls, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')));
+    const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks));  // the bits above the chunk are set
+    return static_cast<std::size_t>(std::countr_zero(others));
+}
+
+#else
+
+// Eight bytes in one word; the search needs the text's byte order in it, so little endian only.
+constexpr bool HAS_STOP_CHUNKS = std::endian::native == std::endian::little;
+constexpr std::size_t STOP_CHUNK = 8;
+
 constexpr std::uint64_t broadcast(unsigned char c) { return 0x0101010101010101ull * c; }
 
 // A high bit in every byte of `word` that is zero. Bits above the lowest one may be false alarms,
@@ -50,16 +98,36 @@ constexpr std::uint64_t zero_bytes(std::uint64_t word) {
     return (word - broadcast(1)) & ~word & broadcast(0x80);
 }
 
+// The index of the first double quote, backslash or NUL among the eight bytes at `bytes`, or 8.
+std::size_t first_string_stop(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    const std::uint64_t stops = zero_bytes(word) | zero_bytes(word ^ broadcast('"')) | zero_bytes(word ^ broadcast('\\'));
+    return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+}
+
+#endif
+
+// The first byte at or after `pos` that is not blank, or `size`. Runs of blanks are short (a line
+// break and some indent), so a chunk at a time even where the first byte already ends the run.
+std::size_t skip_blanks(const char* text, std::size_t size, std::size_t pos) {
+#if VELMORA_VDF_SSE2
+    for (; size - pos >= 16; pos += 16) {
+        const std::size_t other = first_non_blank(text + pos);
+        if (other != 16) return pos + other;
+    }
+#endif
+    while (pos < size && is_blank(text[pos])) ++pos;
+    return pos;
+}
+
 // The first double quote, backslash or NUL at or after `pos`, or `size`: everything before it is
-// plain string content. Reads eight bytes at a time.
+// plain string content. Reads a chunk of bytes at a time, the last few one by one.
 std::size_t find_string_stop(const char* text, std::size_t size, std::size_t pos) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; pos + 8 <= size; pos += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text + pos, 8);
-            const std::uint64_t stops =
-                zero_bytes(word) | zero_bytes(word ^ broadcast('"')) | zero_bytes(word ^ broadcast('\\'));
-            if (stops != 0) return pos + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    if constexpr (HAS_STOP_CHUNKS) {
+        for (; size - pos >= STOP_CHUNK; pos += STOP_CHUNK) {
+            const std::size_t stop = first_string_stop(text + pos);
+            if (stop != STOP_CHUNK) return pos + stop;
         }
     }
     for (; pos < size; ++pos) {
@@ -80,7 +148,7 @@ public:
     ~Reader() { cursor_.pos = pos_; }
 
     [[gnu::always_inline]] bool skip_blanks_and_comments();
-    [[gnu::always_inline]] bool read_token(VdfToken& token);
+    bool read_token(VdfToken& token);
     bool parse_pair(VdfPair& pair, std::size_t depth);
 
     AppError take_error() { return std::move(*error_); }
@@ -89,10 +157,13 @@ private:
     // The cold paths stay out of line, so that the hot ones inline into each other.
     [[gnu::noinline]] bool refuse(std::size_t offset, const char* reason);
     [[gnu::noinline]] bool skip_comments();
-    bool read_quoted(VdfToken& token);
+    [[gnu::always_inline]] bool read_token_here(VdfToken& token);
+    [[gnu::always_inline]] bool read_quoted(VdfToken& token);
     [[gnu::noinline]] bool read_escaped_string(VdfToken& token, std::size_t quote, std::size_t pos);
     [[gnu::noinline]] bool read_unquoted(VdfToken& token);
-    bool read_children(VdfObject& object, std::size_t depth);
+    // The recursion goes through blocks only; the pairs of a block are read in its loop.
+    [[gnu::always_inline]] bool read_pair_here(VdfPair& pair, std::size_t depth);
+    [[gnu::noinline]] bool read_children(VdfObject& object, std::size_t depth);
 
     VdfCursor& cursor_;
     const char* text_;
@@ -103,17 +174,15 @@ private:
 
 // Blanks are common and comments rare: the blanks are skipped here, the comments out of line.
 inline bool Reader::skip_blanks_and_comments() {
-    std::size_t pos = pos_;
-    while (pos < size_ && class_of(text_[pos]) == ByteClass::Blank) ++pos;
-    pos_ = pos;
-    if (pos == size_ || text_[pos] != '/') return true;
+    pos_ = skip_blanks(text_, size_, pos_);
+    if (pos_ == size_ || text_[pos_] != '/') return true;
     return skip_comments();
 }
 
 bool Reader::skip_comments() {
     std::size_t pos = pos_;
     for (;;) {
-        while (pos < size_ && class_of(text_[pos]) == ByteClass::Blank) ++pos;
+        pos = skip_blanks(text_, size_, pos);
         if (size_ - pos < 2 || text_[pos] != '/') break;  // a single "/" at the very end is no comment
         if (text_[pos + 1] == '/') {
             // The LF that ends the comment is left for the blank loop; a CR before it is comment.
@@ -137,15 +206,17 @@ bool Reader::refuse(std::size_t offset, const char* reason) {
     return false;
 }
 
-inline bool Reader::read_token(VdfToken& token) {
-    if (!skip_blanks_and_comments()) return false;
+bool Reader::read_token(VdfToken& token) { return skip_blanks_and_comments() && read_token_here(token); }
+
+// A token that begins at the cursor, blanks and comments already skipped.
+inline bool Reader::read_token_here(VdfToken& token) {
     if (pos_ == size_) return refuse(pos_, "缺少键或值");
     return text_[pos_] == '"' ? read_quoted(token) : read_unquoted(token);
 }
 
 // A quoted token starting at its opening quote. Without escapes its text is a view of the bytes
 // between the quotes; only a token with escapes needs a decoded copy.
-[[gnu::always_inline]] inline bool Reader::read_quoted(VdfToken& token) {
+inline bool Reader::read_quoted(VdfToken& token) {
     const std::size_t quote = pos_;
     const std::size_t stop = find_string_stop(text_, size_, quote + 1);
     if (stop == size_) return refuse(quote, "字符串未闭合");
@@ -218,18 +289,18 @@ bool Reader::read_unquoted(VdfToken& token) {
 
 bool Reader::parse_pair(VdfPair& pair, std::size_t depth) {
     if (depth > MAX_VDF_DEPTH) return refuse(pos_, "嵌套深度超过 64 层");
-    if (!read_token(pair.key) || !skip_blanks_and_comments()) return false;
+    return skip_blanks_and_comments() && read_pair_here(pair, depth);
+}
+
+// A pair whose key begins at the cursor, blanks and comments already skipped.
+inline bool Reader::read_pair_here(VdfPair& pair, std::size_t depth) {
+    if (depth > MAX_VDF_DEPTH) return refuse(pos_, "嵌套深度超过 64 层");
+    if (!read_token_here(pair.key) || !skip_blanks_and_comments()) return false;
     if (pos_ < size_ && text_[pos_] == '{') {
         ++pos_;
-        VdfObject object;
-        if (!read_children(object, depth + 1)) return false;
-        pair.value = object;
-        return true;
+        return read_children(pair.value.emplace<VdfObject>(), depth + 1);
     }
-    VdfToken value;
-    if (!read_token(value)) return false;
-    pair.value = value;
-    return true;
+    return read_token_here(pair.value.emplace<VdfToken>());
 }
 
 // The pairs of a brace block, the cursor just past its opening brace. Each child is read straight
@@ -241,7 +312,7 @@ bool Reader::read_children(VdfObject& object, std::size_t depth) {
         if (!skip_blanks_and_comments()) return false;
         if (pos_ == size_) return refuse(pos_, "对象未闭合");
         if (text_[pos_] == '}') break;
-        if (!parse_pair(arena.add_pair(depth), depth)) return false;
+        if (!read_pair_here(arena.add_pair(depth), depth)) return false;
     }
     object.children = arena.close_block(depth);
     object.close = pos_++;
