@@ -16,6 +16,8 @@
 namespace velmora {
 namespace {
 
+static_assert(MAX_VDF_FILE_BYTES <= UINT32_MAX, "every offset into the text fits a VdfOffset");
+
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 // Digits alone (no sign), leading zeros allowed, at most 18446744073709551615.

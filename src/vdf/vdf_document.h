@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <forward_list>
 #include <memory>
 #include <span>
@@ -16,11 +17,15 @@ namespace velmora {
 // owns memory, so building, copying and dropping it costs no more than writing it. A tree must not
 // outlive the text and the arena it was read from; a `VdfDocument` keeps both alive for it.
 
+// A byte offset into the text. A loginusers.vdf text is at most 4 MiB, and narrow offsets keep the
+// pairs small: a large file has a hundred thousand of them and more.
+using VdfOffset = std::uint32_t;
+
 // One scalar token.
 struct VdfToken {
     std::string_view text;  // decoded content: escapes resolved, quotes removed
-    std::size_t start = 0;  // the opening quote, or the first byte of an unquoted token
-    std::size_t end = 0;    // just past the closing quote, or just past the last byte
+    VdfOffset start = 0;    // the opening quote, or the first byte of an unquoted token
+    VdfOffset end = 0;      // just past the closing quote, or just past the last byte
 };
 
 struct VdfPair;
@@ -28,7 +33,7 @@ struct VdfPair;
 // A brace block: its pairs in document order and the offset of its closing brace.
 struct VdfObject {
     std::span<const VdfPair> children;
-    std::size_t close = 0;
+    VdfOffset close = 0;
 };
 
 // A pair's value is a scalar token or a brace block.

@@ -48,6 +48,9 @@ bool is_blank(char c) {
     return byte <= ' ' && ((BLANK_BITS >> byte) & 1) != 0;
 }
 
+// Texts given to the reader fit 32-bit offsets (see VdfOffset).
+VdfOffset offset(std::size_t pos) { return static_cast<VdfOffset>(pos); }
+
 // The length of the UTF-8 character that begins with `lead`, as its lead byte announces it.
 std::size_t utf8_length(char lead) {
     const auto byte = static_cast<unsigned char>(lead);
@@ -223,7 +226,7 @@ inline bool Reader::read_quoted(VdfToken& token) {
     if (text_[stop] == '\0') return refuse(stop + 1, "字符串包含 NUL");
     if (text_[stop] == '\\') return read_escaped_string(token, quote, stop);
     pos_ = stop + 1;
-    token = VdfToken{std::string_view(text_ + quote + 1, stop - quote - 1), quote, pos_};
+    token = VdfToken{std::string_view(text_ + quote + 1, stop - quote - 1), offset(quote), offset(pos_)};
     return true;
 }
 
@@ -264,7 +267,7 @@ bool Reader::read_escaped_string(VdfToken& token, std::size_t quote, std::size_t
         pos = escaped + 1;
     }
     pos_ = pos + 1;
-    token = VdfToken{cursor_.arena.keep_text(std::move(decoded)), quote, pos_};
+    token = VdfToken{cursor_.arena.keep_text(std::move(decoded)), offset(quote), offset(pos_)};
     return true;
 }
 
@@ -283,7 +286,7 @@ bool Reader::read_unquoted(VdfToken& token) {
     }
     if (pos == start) return refuse(start, "缺少键或值");  // a brace where a token belongs
     pos_ = pos;
-    token = VdfToken{std::string_view(text_ + start, pos - start), start, pos};
+    token = VdfToken{std::string_view(text_ + start, pos - start), offset(start), offset(pos)};
     return true;
 }
 
@@ -315,7 +318,7 @@ bool Reader::read_children(VdfObject& object, std::size_t depth) {
         if (!read_pair_here(arena.add_pair(depth), depth)) return false;
     }
     object.children = arena.close_block(depth);
-    object.close = pos_++;
+    object.close = offset(pos_++);
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace velmora {
 // The root pair has depth 0; a pair deeper than this is refused, which also bounds the recursion.
 inline constexpr std::size_t MAX_VDF_DEPTH = 64;
 
-// The reader's state while one text is read. `pos` only moves forward.
+// The reader's state while one text is read. `pos` only moves forward. Offsets in the tree are
+// VdfOffsets, so a text must be shorter than 4 GiB.
 struct VdfCursor {
     std::string_view text;  // the bytes and their length
     VdfArena& arena;        // receives decoded texts and the pairs of blocks
