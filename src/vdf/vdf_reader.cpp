@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VELMORA_VDF_SSE2 1
-#else
-#define VELMORA_VDF_SSE2 0
-#endif
+#include "vdf/text_scanner.h"
 
 namespace velmora {
 namespace {
@@ -40,14 +34,6 @@ constexpr std::array<ByteClass, 256> BYTE_CLASSES = make_byte_classes();
 
 ByteClass class_of(char c) { return BYTE_CLASSES[static_cast<unsigned char>(c)]; }
 
-// One bit per blank byte value, all of them below 64.
-constexpr std::uint64_t BLANK_BITS = 1ull << '\t' | 1ull << '\n' | 1ull << '\f' | 1ull << '\r' | 1ull << ' ';
-
-bool is_blank(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte <= ' ' && ((BLANK_BITS >> byte) & 1) != 0;
-}
-
 // Texts given to the reader fit 32-bit offsets (see VdfOffset).
 VdfOffset offset(std::size_t pos) { return static_cast<VdfOffset>(pos); }
 
@@ -60,92 +46,16 @@ std::size_t utf8_length(char lead) {
     return 1;
 }
 
-#if VELMORA_VDF_SSE2
-
-constexpr bool HAS_STOP_CHUNKS = true;
-constexpr std::size_t STOP_CHUNK = 16;
-
-// The index of the first double quote, backslash or NUL among the sixteen bytes at `bytes`, or 16.
-std::size_t first_string_stop(const char* bytes) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i quotes = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'));
-    const __m128i backslashes = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
-    const __m128i nuls = _mm_cmpeq_epi8(chunk, _mm_setzero_si128());
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, backslashes), nuls)));
-    return static_cast<std::size_t>(std::countr_zero(stops | 1u << 16));  // the bit above the chunk: 16 when none
-}
-
-// The index of the first byte that is not blank among the sixteen at `bytes`, or 16.
-std::size_t first_non_blank(const char* bytes) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    // TAB, LF, FF and CR are 9 to 13 without 11: moved down by 9 they are the bytes 0 to 4 without 2.
-    const __m128i low = _mm_sub_epi8(chunk, _mm_set1_epi8(9));
-    const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
-    const __m128i controls = _mm_andnot_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(2)), in_range);
-    const __m128i blanks = _mm_or_si128(controls, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')));
-    const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks));  // the bits above the chunk are set
-    return static_cast<std::size_t>(std::countr_zero(others));
-}
-
-#else
-
-// Eight bytes in one word; the search needs the text's byte order in it, so little endian only.
-constexpr bool HAS_STOP_CHUNKS = std::endian::native == std::endian::little;
-constexpr std::size_t STOP_CHUNK = 8;
-
-constexpr std::uint64_t broadcast(unsigned char c) { return 0x0101010101010101ull * c; }
-
-// A high bit in every byte of `word` that is zero. Bits above the lowest one may be false alarms,
-// but the lowest one is exact, which is all the search below needs.
-constexpr std::uint64_t zero_bytes(std::uint64_t word) {
-    return (word - broadcast(1)) & ~word & broadcast(0x80);
-}
-
-// The index of the first double quote, backslash or NUL among the eight bytes at `bytes`, or 8.
-std::size_t first_string_stop(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    const std::uint64_t stops = zero_bytes(word) | zero_bytes(word ^ broadcast('"')) | zero_bytes(word ^ broadcast('\\'));
-    return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-}
-
-#endif
-
-// The first byte at or after `pos` that is not blank, or `size`. Runs of blanks are short (a line
-// break and some indent), so a chunk at a time even where the first byte already ends the run.
-std::size_t skip_blanks(const char* text, std::size_t size, std::size_t pos) {
-#if VELMORA_VDF_SSE2
-    for (; size - pos >= 16; pos += 16) {
-        const std::size_t other = first_non_blank(text + pos);
-        if (other != 16) return pos + other;
-    }
-#endif
-    while (pos < size && is_blank(text[pos])) ++pos;
-    return pos;
-}
-
-// The first double quote, backslash or NUL at or after `pos`, or `size`: everything before it is
-// plain string content. Reads a chunk of bytes at a time, the last few one by one.
-std::size_t find_string_stop(const char* text, std::size_t size, std::size_t pos) {
-    if constexpr (HAS_STOP_CHUNKS) {
-        for (; size - pos >= STOP_CHUNK; pos += STOP_CHUNK) {
-            const std::size_t stop = first_string_stop(text + pos);
-            if (stop != STOP_CHUNK) return pos + stop;
-        }
-    }
-    for (; pos < size; ++pos) {
-        const char c = text[pos];
-        if (c == '"' || c == '\\' || c == '\0') return pos;
-    }
-    return size;
-}
-
 // The steps of the grammar over one cursor. They report failure as false and keep the first error,
 // which the public functions turn into their results; the hot path builds no result objects.
 class Reader {
 public:
     explicit Reader(VdfCursor& cursor)
-        : cursor_(cursor), text_(cursor.text.data()), size_(cursor.text.size()), pos_(cursor.pos) {}
+        : cursor_(cursor),
+          text_(cursor.text.data()),
+          size_(cursor.text.size()),
+          pos_(cursor.pos),
+          scanner_(text_, size_) {}
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     ~Reader() { cursor_.pos = pos_; }
@@ -172,12 +82,13 @@ private:
     const char* text_;
     std::size_t size_;
     std::size_t pos_;
+    TextScanner scanner_;
     std::optional<AppError> error_;
 };
 
 // Blanks are common and comments rare: the blanks are skipped here, the comments out of line.
 inline bool Reader::skip_blanks_and_comments() {
-    pos_ = skip_blanks(text_, size_, pos_);
+    pos_ = scanner_.skip_blanks(pos_);
     if (pos_ == size_ || text_[pos_] != '/') return true;
     return skip_comments();
 }
@@ -185,7 +96,7 @@ inline bool Reader::skip_blanks_and_comments() {
 bool Reader::skip_comments() {
     std::size_t pos = pos_;
     for (;;) {
-        pos = skip_blanks(text_, size_, pos);
+        pos = scanner_.skip_blanks(pos);
         if (size_ - pos < 2 || text_[pos] != '/') break;  // a single "/" at the very end is no comment
         if (text_[pos + 1] == '/') {
             // The LF that ends the comment is left for the blank loop; a CR before it is comment.
@@ -221,7 +132,7 @@ inline bool Reader::read_token_here(VdfToken& token) {
 // between the quotes; only a token with escapes needs a decoded copy.
 inline bool Reader::read_quoted(VdfToken& token) {
     const std::size_t quote = pos_;
-    const std::size_t stop = find_string_stop(text_, size_, quote + 1);
+    const std::size_t stop = scanner_.find_string_stop(quote + 1);
     if (stop == size_) return refuse(quote, "字符串未闭合");
     if (text_[stop] == '\0') return refuse(stop + 1, "字符串包含 NUL");
     if (text_[stop] == '\\') return read_escaped_string(token, quote, stop);
@@ -239,7 +150,7 @@ bool Reader::read_escaped_string(VdfToken& token, std::size_t quote, std::size_t
         if (c == '"') break;
         if (c == '\0') return refuse(pos + 1, "字符串包含 NUL");
         if (c != '\\') {
-            const std::size_t stop = find_string_stop(text_, size_, pos);
+            const std::size_t stop = scanner_.find_string_stop(pos);
             decoded.append(text_ + pos, stop - pos);
             pos = stop;
             continue;
