@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+namespace velmora::gui::detail {
+
+// Frames drawn after an input event, so that hover states and freshly opened popups settle.
+inline constexpr int settle_frames = 2;
+
+// Input messages each get a frame of their own: Dear ImGui 1.86 samples button and key states once a
+// frame, so a press and a release handled before the same frame would be lost.
+[[nodiscard]] bool is_input_message(UINT message);
+
+// Whether a message means that the window must be drawn again. Wine posts WM_SYSTIMER (0x0118) about
+// every 400 ms while the pointer rests on the window and sends WM_NCHITTEST for its mouse tracking;
+// neither changes anything on the screen.
+[[nodiscard]] bool wants_redraw(UINT message);
+
+}  // namespace velmora::gui::detail

@@ -1,0 +1,429 @@
+#include "gui/shell.h"
+
+#include <imgui_impl_win32.h>
+#include <windowsx.h>
+
+#include <chrono>
+#include <thread>
+
+#include "gui/frame_loop.h"
+#include "gui/imgui_bridge.h"
+#include "gui/shell_core.h"
+#include "gui/system_theme.h"
+#include "gui/theme.h"
+#include "gui/uia_host.h"
+
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
+
+namespace velmora::gui {
+
+namespace detail {
+
+ShellCore::ShellCore() = default;
+ShellCore::~ShellCore() = default;
+
+namespace {
+
+LRESULT dispatch_to_core(void* context, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    return static_cast<ShellCore*>(context)->handle_message(hwnd, message, wparam, lparam);
+}
+
+void keep_size_in_points(ShellCore& core, HWND hwnd, WPARAM wparam, const RECT& suggested) {
+    const float old_ppp = core.pixels_per_point();
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    const Vec2 points{static_cast<float>(client.right) / old_ppp, static_cast<float>(client.bottom) / old_ppp};
+    core.dpi_scale = static_cast<float>(LOWORD(wparam)) / 96.0f;
+    const float ppp = core.pixels_per_point();
+    RECT outer{0, 0, static_cast<LONG>(std::lround(points.x * ppp)), static_cast<LONG>(std::lround(points.y * ppp))};
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_STYLE));
+    if ((style & WS_CAPTION) == WS_CAPTION) ::AdjustWindowRectExForDpi(&outer, style, FALSE, NativeWindow::ex_style, LOWORD(wparam));
+    ::SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool ctrl_down() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+LRESULT ShellCore::handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (wants_redraw(message)) want_frames(settle_frames);
+
+    if (imgui != nullptr && win32_backend_started) {
+        ImGui::SetCurrentContext(imgui);
+        // Ctrl+Tab would open Dear ImGui's list of its internal windows.
+        const bool ctrl_tab = (message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_TAB && ctrl_down();
+        if (!ctrl_tab && ImGui_ImplWin32_WndProcHandler(hwnd, message, wparam, lparam) != 0) return 1;
+    }
+
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+            // The position that came with the message, not the cursor's position when the frame starts:
+            // the two differ for input that is posted, replayed or late.
+            mouse_pixels = ImVec2(static_cast<float>(GET_X_LPARAM(lparam)), static_cast<float>(GET_Y_LPARAM(lparam)));
+            break;
+        case WM_MOUSELEAVE:
+            mouse_pixels = ImVec2(-FLT_MAX, -FLT_MAX);
+            break;
+        case WM_DESTROY:
+            closed = true;
+            break;
+        case WM_CLOSE:
+            // The program decides in its next frame whether the window really closes.
+            close_pending = true;
+            return 0;
+        case WM_SIZE:
+            minimized = wparam == SIZE_MINIMIZED;
+            break;
+        case WM_DPICHANGED:
+            keep_size_in_points(*this, hwnd, wparam, *reinterpret_cast<const RECT*>(lparam));
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (is_theme_change(lparam)) {
+                system_theme = read_system_theme();
+                want_frames(1);
+            }
+            break;
+        case WM_PAINT:
+            ::ValidateRect(hwnd, nullptr);
+            want_frames(1);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_GETOBJECT:
+            if (uia) {
+                if (const LRESULT result = uia->on_get_object(wparam, lparam); result != 0) return result;
+            }
+            break;
+        case WM_NCCALCSIZE:
+            if (window && window->handles_frame() && wparam == TRUE) return 0;
+            break;
+        case WM_NCHITTEST:
+            if (window && window->handles_frame()) return window->hit_test(lparam);
+            break;
+        default:
+            if (message == repaint_message) {
+                repaint->pending = false;
+                want_frames(1);
+                return 0;
+            }
+            break;
+    }
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::microseconds frame_interval() {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    int hertz = 60;
+    if (::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
+        hertz = static_cast<int>(mode.dmDisplayFrequency);
+    return std::chrono::microseconds(1'000'000 / hertz);
+}
+
+// Dispatches waiting messages until the queue is empty or one input message was handled.
+void pump_messages(ShellCore& core) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            core.closed = true;
+            return;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+        if (is_input_message(msg.message)) return;
+    }
+}
+
+void update_client_size(ShellCore& core) {
+    RECT client{};
+    ::GetClientRect(core.window->handle(), &client);
+    core.client_width = static_cast<std::uint32_t>(std::max<LONG>(client.right, 1));
+    core.client_height = static_cast<std::uint32_t>(std::max<LONG>(client.bottom, 1));
+    core.renderer->resize(core.client_width, core.client_height);
+}
+
+Status update_style_and_fonts(ShellCore& core) {
+    const float ppp = core.pixels_per_point();
+    if (core.styled_pixels_per_point != ppp || core.styled_dark != core.dark) {
+        apply_theme(ImGui::GetStyle(), core.dark, ppp);
+        core.styled_pixels_per_point = ppp;
+        core.styled_dark = core.dark;
+    }
+    if (!core.fonts->needs_rebuild(ppp)) return {};
+    ImGuiIO& io = ImGui::GetIO();
+    core.fonts->rebuild(*io.Fonts, ppp);
+    VELMORA_TRY(core.renderer->reload_fonts());
+    // The backend has its own copy now; the atlas's pixels would only take memory.
+    io.Fonts->ClearTexData();
+    io.FontDefault = core.fonts->font_for(body_text_size);
+    return {};
+}
+
+void begin_frame_state(ShellCore& core) {
+    ImGuiContext& g = *GImGui;
+    ImGuiIO& io = g.IO;
+    ++core.frame_number;
+    core.in_frame = true;
+    core.close_requested = core.close_pending;
+    core.close_pending = false;
+    core.commands = {};
+    core.access = {};
+    core.popups_begun.clear();
+    core.escape_used = false;
+    core.escape_pressed = ImGui::IsKeyPressed(VK_ESCAPE, false) && !io.KeyCtrl && !io.KeyShift && !io.KeyAlt;
+    if (io.MouseClicked[0]) core.press_click_count = ImGui::GetMouseClickedCount(ImGuiMouseButton_Left);
+    if (core.zoom_keys && io.KeyCtrl) {
+        if (ImGui::IsKeyPressed(VK_OEM_PLUS) || ImGui::IsKeyPressed(VK_ADD)) core.next_zoom = std::min(core.zoom * 1.1f, 5.0f);
+        if (ImGui::IsKeyPressed(VK_OEM_MINUS) || ImGui::IsKeyPressed(VK_SUBTRACT)) core.next_zoom = std::max(core.zoom / 1.1f, 0.2f);
+        if (ImGui::IsKeyPressed('0') || ImGui::IsKeyPressed(VK_NUMPAD0)) core.next_zoom = 1.0f;
+    }
+}
+
+// Popups that nobody drew this frame would otherwise stay open, and an open modal blocks all input.
+void close_popups_not_drawn(ShellCore& core) {
+    ImGuiContext& g = *GImGui;
+    for (int i = 0; i < g.OpenPopupStack.Size; ++i) {
+        if (!core.popups_begun.contains(g.OpenPopupStack[i].PopupId)) {
+            ImGui::ClosePopupToLevel(i, false);
+            break;
+        }
+    }
+}
+
+bool imgui_wants_another_frame() {
+    for (ImGuiWindow* window : GImGui->Windows) {
+        // A window that appears sizes itself in a hidden first frame.
+        if (window->Active && (window->HiddenFramesCanSkipItems > 0 || window->HiddenFramesCannotSkipItems > 0))
+            return true;
+    }
+    return false;
+}
+
+void draw_application(ShellCore& core, Application& app) {
+    ImGuiIO& io = ImGui::GetIO();
+    Context ctx(core);
+    app.advance_frame(ctx);
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    constexpr ImGuiWindowFlags root_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                            ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse |
+                                            ImGuiWindowFlags_NoNavFocus;
+    ImGui::Begin("##velmora-root", nullptr, root_flags);
+    ImGui::PopStyleVar(3);
+    const float ppp = core.pixels_per_point();
+    Ui root(core, ImGui::GetCurrentWindow(), Id::from("root"),
+            Rect{{0, 0}, {io.DisplaySize.x / ppp, io.DisplaySize.y / ppp}}, Layout::top_down());
+    app.draw_frame(root);
+    ImGui::End();
+}
+
+void deliver_screenshot(ShellCore& core) {
+    if (!core.screenshot) return;
+    std::uint32_t width = 0, height = 0;
+    auto pixels = core.renderer->read_back(width, height);
+    auto receiver = std::move(core.screenshot);
+    core.screenshot = nullptr;
+    if (pixels) receiver(RgbaView{width, height, *pixels});
+}
+
+Status recreate_renderer(ShellCore& core) {
+    core.renderer.reset();
+    VELMORA_TRY_ASSIGN(core.renderer, D3D11Renderer::create(core.window->handle()));
+    VELMORA_TRY(core.renderer->start_backend());
+    for (auto& weak : core.textures) {
+        if (auto slot = weak.lock()) {
+            auto view = core.renderer->create_texture(RgbaView{slot->width, slot->height, slot->pixels});
+            if (view) slot->view = std::move(*view);
+        }
+    }
+    core.want_frames(1);
+    return {};
+}
+
+void apply_commands(ShellCore& core) {
+    const float ppp = core.pixels_per_point();
+    const FrameCommands commands = std::move(core.commands);
+    if (commands.inner_size)
+        core.window->set_inner_size_pixels(static_cast<int>(std::lround(commands.inner_size->x * ppp)),
+                                           static_cast<int>(std::lround(commands.inner_size->y * ppp)));
+    if (commands.outer_position)
+        core.window->set_outer_position_pixels(static_cast<int>(std::lround(commands.outer_position->x * ppp)),
+                                               static_cast<int>(std::lround(commands.outer_position->y * ppp)));
+    if (core.next_zoom != core.zoom) {
+        core.zoom = core.next_zoom;
+        core.want_frames(1);
+    }
+    if (core.close_requested && !commands.cancel_close) {
+        core.closed = true;
+        return;
+    }
+    if (commands.close) {
+        core.close_pending = true;
+        core.want_frames(1);
+    }
+    if (commands.start_drag) {
+        core.window->start_drag();
+        // The system's move loop took the button's release.
+        ImGui::GetIO().MouseDown[0] = false;
+        core.want_frames(settle_frames);
+    }
+}
+
+enum class FrameOutcome { Presented, Discarded };
+
+Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
+    ImGuiIO& io = ImGui::GetIO();
+    update_client_size(core);
+    VELMORA_TRY(update_style_and_fonts(core));
+
+    core.popups_at_start.clear();
+    for (const auto& popup : GImGui->OpenPopupStack) core.popups_at_start.push_back(popup.PopupId);
+    // Enter activates the focused widget like Space does.
+    if (io.KeysDown[VK_RETURN]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    ImGui_ImplWin32_NewFrame();
+    if (io.DeltaTime <= 0.0f) io.DeltaTime = 1e-6f;
+    io.MousePos = core.mouse_pixels;
+    ImGui::NewFrame();
+    begin_frame_state(core);
+
+    draw_application(core, app);
+    close_popups_not_drawn(core);
+    ImGui::Render();
+    core.in_frame = false;
+    core.injected_click = 0;
+
+    // New characters or sizes appeared: draw the frame again with them rather than show gaps.
+    if (core.fonts->needs_rebuild(core.pixels_per_point())) {
+        core.textures_drawn.clear();
+        apply_commands(core);
+        return FrameOutcome::Discarded;
+    }
+
+    core.renderer->render(ImGui::GetDrawData(), window_fill(core.dark));
+    deliver_screenshot(core);
+    const bool device_ok = core.renderer->present();
+    core.textures_drawn.clear();
+    core.previous_focus = GImGui->NavId;
+    core.last_access = std::move(core.access);
+    if (core.uia) core.uia->frame_finished(core.last_access);
+    if (imgui_wants_another_frame()) core.want_frames(1);
+    apply_commands(core);
+    if (!device_ok) VELMORA_TRY(recreate_renderer(core));
+    return FrameOutcome::Presented;
+}
+
+Status start(ShellCore& core, const WindowOptions& options) {
+    // Without a manifest (tests, tools) the process is not DPI aware yet; with one this call fails harmlessly.
+    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
+    core.imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    core.system_theme = read_system_theme();
+    core.dark = core.system_theme == SystemTheme::Dark;
+
+    VELMORA_TRY_ASSIGN(core.window, NativeWindow::create(options, core.zoom, dispatch_to_core, &core));
+    core.dpi_scale = core.window->dpi_scale();
+    {
+        std::lock_guard lock(core.repaint->mutex);
+        core.repaint->window = core.window->handle();
+    }
+    VELMORA_TRY_ASSIGN(core.renderer, D3D11Renderer::create(core.window->handle()));
+    if (!ImGui_ImplWin32_Init(core.window->handle())) return fail(platform_error("初始化窗口后端失败"));
+    core.win32_backend_started = true;
+
+    core.fonts = FontSet::discover(system_font_folder());
+    core.fonts->note_size(body_text_size);
+    core.fonts->rebuild(*io.Fonts, core.pixels_per_point());
+    io.FontDefault = core.fonts->font_for(body_text_size);
+    VELMORA_TRY(core.renderer->start_backend());
+    io.Fonts->ClearTexData();
+    core.uia = std::make_unique<UiaHost>(core.window->handle(), core);
+    return {};
+}
+
+void detach_repaint_target(ShellCore& core) {
+    std::lock_guard lock(core.repaint->mutex);
+    core.repaint->window = nullptr;
+}
+
+void stop(ShellCore& core) {
+    detach_repaint_target(core);
+    if (core.uia) core.uia->disconnect();
+    core.renderer.reset();
+    if (core.win32_backend_started) ImGui_ImplWin32_Shutdown();
+    core.win32_backend_started = false;
+    core.window.reset();
+    core.uia.reset();
+    if (core.imgui != nullptr) ImGui::DestroyContext(core.imgui);
+    core.imgui = nullptr;
+}
+
+Status run_loop(ShellCore& core, Application& app) {
+    const auto interval = frame_interval();
+    Clock::time_point last_frame{};
+    core.window->show();
+    core.want_frames(settle_frames);
+    while (!core.closed) {
+        if (core.frames_wanted == 0) ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        pump_messages(core);
+        if (core.closed) break;
+        if (core.minimized) core.frames_wanted = 0;
+        if (core.frames_wanted == 0) continue;
+
+        // Animations ask for frame after frame; never faster than the display refreshes.
+        const auto due = last_frame + interval;
+        if (const auto now = Clock::now(); now < due) std::this_thread::sleep_for(due - now);
+        last_frame = Clock::now();
+        --core.frames_wanted;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            VELMORA_TRY_ASSIGN(const auto outcome, run_frame(core, app));
+            if (outcome == FrameOutcome::Presented || core.closed) break;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+}  // namespace detail
+
+Status run_shell(const WindowOptions& options, const ApplicationFactory& factory) {
+    detail::ShellCore core;
+    Status status = detail::start(core, options);
+    std::unique_ptr<Application> app;
+    if (status) {
+        Context ctx(core);
+        app = factory(ctx);
+        status = detail::run_loop(core, *app);
+        // The window closes before the exit step, which may wait for workers.
+        detail::detach_repaint_target(core);
+        if (core.uia) core.uia->disconnect();
+        core.window->destroy();
+        app->shut_down();
+        app.reset();
+    }
+    detail::stop(core);
+    return status;
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+#include "gui/context.h"
+
+namespace velmora::gui::detail {
+
+// The system's app theme from `AppsUseLightTheme`: a 32-bit number, 0 dark and anything else light;
+// none when the value is missing or of another type.
+[[nodiscard]] SystemTheme read_system_theme();
+
+// WM_SETTINGCHANGE names "ImmersiveColorSet" when the app theme changes.
+[[nodiscard]] bool is_theme_change(LPARAM setting_name);
+
+}  // namespace velmora::gui::detail
