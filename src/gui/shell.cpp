@@ -298,6 +298,8 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
     for (const auto& popup : GImGui->OpenPopupStack) core.popups_at_start.push_back(popup.PopupId);
     // Enter activates the focused widget like Space does.
     if (io.KeysDown[VK_RETURN]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    // A client of UI Automation activated a widget: it reports a click in this frame.
+    if (core.uia) core.injected_click = core.uia->take_activation().value_or(0);
     ImGui_ImplWin32_NewFrame();
     if (io.DeltaTime <= 0.0f) io.DeltaTime = 1e-6f;
     io.MousePos = core.mouse_pixels;
@@ -323,7 +325,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
     core.textures_drawn.clear();
     core.previous_focus = GImGui->NavId;
     core.last_access = std::move(core.access);
-    if (core.uia) core.uia->frame_finished(core.last_access);
+    if (core.uia) core.uia->frame_finished(core.last_access, core.pixels_per_point());
     if (imgui_wants_another_frame()) core.want_frames(1);
     apply_commands(core);
     if (!device_ok) VELMORA_TRY(recreate_renderer(core));
@@ -358,7 +360,7 @@ Status start(ShellCore& core, const WindowOptions& options) {
     io.FontDefault = core.fonts->font_for(body_text_size);
     VELMORA_TRY(core.renderer->start_backend());
     io.Fonts->ClearTexData();
-    core.uia = std::make_unique<UiaHost>(core.window->handle(), core);
+    core.uia = std::make_unique<UiaHost>(core.window->handle());
     return {};
 }
 

@@ -2,34 +2,54 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "gui/accessibility.h"
 
 namespace velmora::gui::detail {
 
-struct ShellCore;
+// What the UI Automation elements read: the last frame's nodes. Clients may call from any thread, so the
+// elements read a copy under a lock and hand activations to the frame loop through it.
+struct UiaState {
+    std::mutex mutex;
+    HWND window = nullptr;  // none once the window has gone
+    std::vector<AccessNode> nodes;
+    POINT client_origin{};
+    float pixels_per_point = 1.0f;
+    std::deque<std::uint32_t> activations;
+};
+
 class UiaRoot;
 
-// Serves the accessibility nodes of the last frame to Windows UI Automation: a root element for the
-// window answering WM_GETOBJECT, one element per node below it.
+// Serves the accessibility nodes to Windows UI Automation: a root element for the window's client area
+// that answers WM_GETOBJECT, with one element per node below it.
 class UiaHost {
 public:
-    UiaHost(HWND window, ShellCore& core);
+    explicit UiaHost(HWND window);
     ~UiaHost();
     UiaHost(const UiaHost&) = delete;
     UiaHost& operator=(const UiaHost&) = delete;
 
     [[nodiscard]] LRESULT on_get_object(WPARAM wparam, LPARAM lparam);
-    // Raises the frame's events for clients that listen.
-    void frame_finished(const AccessFrame& frame);
-    // The window is going away: elements held by clients answer "not available" from now on.
+    // Publishes the frame's nodes and raises its events for clients that listen.
+    void frame_finished(const AccessFrame& frame, float pixels_per_point);
+    // An element that a client activated (Invoke, Toggle, Select), one per frame.
+    [[nodiscard]] std::optional<std::uint32_t> take_activation();
+    // The window is going away: elements that clients still hold answer "not available" from now on.
     void disconnect();
 
+    // The root element, for tests that walk the tree as a client would.
     [[nodiscard]] UiaRoot* root() const { return root_; }
 
 private:
+    std::shared_ptr<UiaState> state_;
     UiaRoot* root_ = nullptr;
+    bool served_ = false;
 };
 
 }  // namespace velmora::gui::detail
