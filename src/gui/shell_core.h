@@ -103,7 +103,6 @@ struct ShellCore {
     int press_click_count = 0;
     ImGuiID backdrop_press = 0;
     std::set<ImGuiID> popups_begun;
-    std::set<ImGuiID> suppressed_popup_opens;
     // Modals whose content asked to close them.
     std::set<ImGuiID> close_requests;
     // A measured size changed: the frame is drawn again before it is shown.

@@ -463,19 +463,13 @@ void Ui::on_hover_text(const Response& response, std::string_view text) {
 
 void Ui::popup_below(const Response& anchor, const PopupOptions& options, const std::function<void(Ui&)>& content) {
     const ImGuiID popup_id = anchor.id.with("popup").value();
-    const bool open = ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None);
-    // Dear ImGui closes an open popup at a press outside it, the anchor included; the release that completes
-    // the click on the anchor must then not open it again.
-    if (open && anchor.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) core_->suppressed_popup_opens.insert(popup_id);
+    // While the popup is open the anchor lies under it and takes no press: the press outside the popup
+    // closes it, and no click on the anchor follows. A click on the anchor therefore only ever opens it.
     if (anchor.clicked) {
-        if (core_->suppressed_popup_opens.erase(popup_id) == 0) {
-            if (open)
-                ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
-            else
-                ImGui::OpenPopupEx(popup_id);
-        }
-    } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-        core_->suppressed_popup_opens.erase(popup_id);
+        if (ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None))
+            ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
+        else
+            ImGui::OpenPopupEx(popup_id);
     }
     if (!ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None)) return;
 
