@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+#include <ole2.h>
+#include <uiautomationcore.h>
 
 #include <cstdint>
 #include <deque>
@@ -43,8 +45,8 @@ public:
     // The window is going away: elements that clients still hold answer "not available" from now on.
     void disconnect();
 
-    // The root element, for tests that walk the tree as a client would.
-    [[nodiscard]] UiaRoot* root() const { return root_; }
+    // The root element as a client receives it (not add-referenced).
+    [[nodiscard]] IRawElementProviderFragmentRoot* root_provider() const;
 
 private:
     std::shared_ptr<UiaState> state_;
