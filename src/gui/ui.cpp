@@ -17,7 +17,8 @@ constexpr Vec2 default_spacing{8.0f, 4.0f};
 constexpr float unbounded = 1.0e6f;
 
 float aligned(float start, float extent, float size, Align align) {
-    if (!std::isfinite(extent) || extent >= unbounded) return start;
+    // Nothing is centred in an area without an end.
+    if (!std::isfinite(extent) || extent >= unbounded * 0.5f) return start;
     switch (align) {
         case Align::Min:
             return start;
@@ -283,12 +284,13 @@ void Ui::with_layout(Layout layout, const std::function<void(Ui&)>& content) {
     run_child(ui, content);
 }
 
-void Ui::horizontal(const std::function<void(Ui&)>& content) {
+void Ui::horizontal(const std::function<void(Ui&)>& content, Direction direction) {
     const Id id = next_auto_id();
     const auto measured = core_->measured.find(id.value());
     const float height = std::max(interact_height(), measured != core_->measured.end() ? measured->second.y : 0.0f);
     const Rect avail = available_rect();
-    Ui ui = child({avail.min, {avail.max.x, avail.min.y + height}}, Layout::left_to_right(Align::Center));
+    const Layout row = direction == Direction::RightToLeft ? Layout::right_to_left(Align::Center) : Layout::left_to_right(Align::Center);
+    Ui ui = child({avail.min, {avail.max.x, avail.min.y + height}}, row);
     content(ui);
     const float used = ui.placed_any_ ? ui.min_rect_.height() : 0.0f;
     if (measured == core_->measured.end() || std::abs(measured->second.y - used) > 0.5f) {

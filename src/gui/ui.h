@@ -101,8 +101,9 @@ public:
 
     // ---- nested areas
     void with_layout(Layout layout, const std::function<void(Ui&)>& content);
-    // A left-to-right row, items centred vertically in it.
-    void horizontal(const std::function<void(Ui&)>& content);
+    // A row as tall as its tallest item, items centred vertically in it; left to right or right to left.
+    // Unlike `with_layout`, it also works in areas without a bottom (scroll areas, popups, modals).
+    void horizontal(const std::function<void(Ui&)>& content, Direction direction = Direction::LeftToRight);
     // A top-down column, items centred horizontally.
     void vertical_centered(const std::function<void(Ui&)>& content);
     void scope(const std::function<void(Ui&)>& content);

@@ -1,4 +1,5 @@
-// The sample view in a window: `gui_sample [--theme light|dark] [--zoom F] [--screenshot file.png]`.
+// The sample view in a window:
+// `gui_sample [--theme light|dark] [--zoom F] [--dialog] [--screenshot file.png] [--close-after-first-frame]`.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         else if (arg == "--zoom" && has_value) options.zoom = std::strtof(argv[++i], nullptr);
         else if (arg == "--screenshot" && has_value) screenshot_path = argv[++i];
         else if (arg == "--close-after-first-frame") options.close_after_first_frame = true;
+        else if (arg == "--dialog") options.dialog = true;
     }
     bool written = true;
     if (!screenshot_path.empty()) {

@@ -49,6 +49,7 @@ public:
         ctx.set_theme(options_.theme);
         ctx.set_zoom_factor(options_.zoom);
         ctx.set_zoom_keys_enabled(false);
+        confirm_open_ = options_.dialog;
         const auto icon = sample_icon_pixels();
         icon_ = ctx.load_texture("steam-icon", RgbaView{48, 48, icon});
     }
@@ -82,7 +83,7 @@ public:
                     box.label("仅从 Steam 账户列表中删除登录记录，不会删除这些账户在本机实际保存的登录授权信息。");
                 });
                 ui.checkbox(acknowledged_, "我已了解，确认删除");
-                ui.with_layout(Layout::right_to_left(Align::Center), [&](Ui& row) {
+                ui.horizontal([&](Ui& row) {
                     row.enabled_scope(acknowledged_, [&](Ui& scope) {
                         if (scope.button("删除", {.min_size = {72, 30}, .fill = Color::rgb(0xC4, 0x2B, 0x2B),
                                                   .text_color = Color::white()})
@@ -90,7 +91,7 @@ public:
                             confirm_open_ = false;
                     });
                     if (row.button("取消", {.min_size = {72, 30}}).clicked) confirm_open_ = false;
-                });
+                }, Direction::RightToLeft);
             });
             if (response.should_close) confirm_open_ = false;
         }

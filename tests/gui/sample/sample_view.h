@@ -17,6 +17,8 @@ struct SampleOptions {
     std::function<void(const RgbaView&)> screenshot;
     // Closes the window after its first presented frame (for timing the start).
     bool close_after_first_frame = false;
+    // Opens with the confirmation modal shown.
+    bool dialog = false;
 };
 
 [[nodiscard]] WindowOptions sample_window_options(const std::vector<std::uint8_t>& icon_pixels);
