@@ -3,6 +3,7 @@
 #include "gui/context.h"
 #include "gui/imgui_bridge.h"
 #include "gui/shell_core.h"
+#include "gui/theme.h"
 #include "gui/ui.h"
 
 namespace velmora::gui {
@@ -60,7 +61,7 @@ ModalResponse Context::modal(Id id, const std::function<void(Ui&)>& content) {
 
 void Context::fixed_window(const FixedWindowOptions& options, const std::function<void(Ui&)>& content) {
     const float ppp = core_->pixels_per_point();
-    core_->fonts->note_text(options.title);
+    core_->fonts->note_text(options.title, detail::body_text_size);
     ImGui::SetNextWindowPos(detail::to_pixels(options.position, ppp), ImGuiCond_Always);
     ImGui::SetNextWindowSize(detail::to_pixels(options.size, ppp), ImGuiCond_Always);
     constexpr ImGuiWindowFlags flags =

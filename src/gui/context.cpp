@@ -50,6 +50,7 @@ SystemTheme Context::system_theme() const { return core_->system_theme; }
 bool Context::dark_mode() const { return core_->dark; }
 Color Context::error_text_color() const { return detail::error_text_color; }
 std::uint64_t Context::frame_number() const { return core_->frame_number; }
+std::uint64_t Context::presented_frame_count() const { return core_->presented_frames; }
 
 double Context::input_time() const { return core_->imgui != nullptr ? ImGui::GetTime() : 0.0; }
 
@@ -112,8 +113,8 @@ TextureHandle Context::load_texture(std::string_view name, const RgbaView& image
     return TextureHandle(std::move(slot));
 }
 
-void Context::prepare_glyphs(std::string_view text) {
-    if (core_->fonts) core_->fonts->note_text(text);
+void Context::prepare_glyphs(std::string_view text, std::optional<float> size) {
+    if (core_->fonts) core_->fonts->note_text(text, size);
 }
 
 const AccessFrame& Context::accessibility() const { return core_->last_access; }

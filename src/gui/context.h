@@ -113,6 +113,8 @@ public:
     [[nodiscard]] double input_time() const;
     [[nodiscard]] PointerState pointer() const;
     [[nodiscard]] std::uint64_t frame_number() const;
+    // How many frames have reached the screen so far.
+    [[nodiscard]] std::uint64_t presented_frame_count() const;
 
     // ---- commands, applied after the frame
     void send_close();
@@ -132,8 +134,9 @@ public:
 
     // ---- resources
     [[nodiscard]] TextureHandle load_texture(std::string_view name, const RgbaView& image);
-    // Adds the characters of a text to the glyph set before it is first drawn.
-    void prepare_glyphs(std::string_view text);
+    // Adds the characters of a text to the glyph set before it is first drawn: at one size, or at every
+    // size in use so far.
+    void prepare_glyphs(std::string_view text, std::optional<float> size = std::nullopt);
 
     // ---- floating containers
     ModalResponse modal(Id id, const std::function<void(Ui&)>& content);

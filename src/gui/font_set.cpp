@@ -1,9 +1,9 @@
 #include "gui/font_set.h"
 
-#include "gui/imgui_bridge.h"
-
-#include <cmath>
+#include <algorithm>
 #include <iterator>
+
+#include "gui/imgui_bridge.h"
 
 namespace velmora::gui::detail {
 
@@ -35,12 +35,8 @@ constexpr Candidate fallback_faces[] = {
     {L"seguiemj.ttf", "Segoe UI Emoji"},
 };
 
-// Always in the set: printable ASCII, the elision mark, the replacement character and the usual
-// Chinese punctuation, so that common texts need no rebuild.
-constexpr char32_t base_characters[] = {
-    0x00B7, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x3001, 0x3002, 0x300A, 0x300B,
-    0x3010, 0x3011, 0xFF01, 0xFF08, 0xFF09, 0xFF0C, 0xFF1A, 0xFF1B, 0xFF1F, 0xFFFD,
-};
+// In every size: the blank, the elision mark and the two fallback glyphs for characters no face has.
+constexpr char32_t base_characters[] = {U' ', U'?', 0x2026, 0xFFFD};
 
 }  // namespace
 
@@ -63,58 +59,60 @@ FontSet FontSet::discover(const std::filesystem::path& folder) {
         if (set.faces_.empty()) set.primary_family_ = candidate.family;
         set.faces_.push_back({std::move(*file), *index});
     }
-    for (char32_t c = 0x20; c < 0x7F; ++c) set.want(c);
-    for (const char32_t c : base_characters) set.want(c);
     return set;
 }
 
-bool FontSet::wants(char32_t codepoint) const {
-    if (codepoint < 0x10000) return wanted_bmp_[codepoint];
-    return wanted_astral_.contains(codepoint);
-}
-
-void FontSet::want(char32_t codepoint) {
-    if (codepoint < 0x20 || codepoint > 0x10FFFF || wants(codepoint)) return;
-    if (codepoint < 0x10000) {
-        wanted_bmp_[codepoint] = true;
-        ++wanted_bmp_count_;
-    } else {
-        wanted_astral_.insert(codepoint);
+std::unordered_set<char32_t>& FontSet::size_set(int key) {
+    auto [it, added] = wanted_.try_emplace(key);
+    if (added) {
+        it->second.insert(std::begin(base_characters), std::end(base_characters));
+        changed_ = true;
     }
-    glyphs_changed_ = true;
-}
-
-void FontSet::note_text(std::string_view utf8) {
-    const char* text = utf8.data();
-    const char* end = text + utf8.size();
-    while (text < end) {
-        if (static_cast<unsigned char>(*text) < 0x80) {
-            ++text;  // ASCII is always in the set
-            continue;
-        }
-        unsigned int codepoint = 0;
-        const int length = ImTextCharFromUtf8(&codepoint, text, end);
-        if (length <= 0) break;
-        want(codepoint);
-        text += length;
-    }
+    return it->second;
 }
 
 void FontSet::note_size(float points) {
-    if (!(points > 0.0f)) return;
-    wanted_sizes_.insert(size_key(points));
+    if (points > 0.0f) (void)size_set(size_key(points));
+}
+
+void FontSet::note_text(std::string_view utf8, std::optional<float> points) {
+    std::vector<std::unordered_set<char32_t>*> sets;
+    if (points) {
+        if (!(*points > 0.0f)) return;
+        sets.push_back(&size_set(size_key(*points)));
+    } else {
+        for (auto& [key, set] : wanted_) sets.push_back(&set);
+    }
+    const char* text = utf8.data();
+    const char* end = text + utf8.size();
+    while (text < end) {
+        unsigned int codepoint = 0;
+        const int length = ImTextCharFromUtf8(&codepoint, text, end);
+        if (length <= 0) break;
+        text += length;
+        if (codepoint < 0x20) continue;  // line breaks and tabs are never drawn
+        for (auto* set : sets) changed_ |= set->insert(codepoint).second;
+    }
+}
+
+bool FontSet::wants(char32_t codepoint, float points) const {
+    const auto it = wanted_.find(size_key(points));
+    return it != wanted_.end() && it->second.contains(codepoint);
+}
+
+std::size_t FontSet::glyph_count() const {
+    std::size_t count = 0;
+    for (const auto& [key, set] : wanted_) count += set.size();
+    return count;
 }
 
 bool FontSet::needs_rebuild(float pixels_per_point) const {
-    if (glyphs_changed_ || pixels_per_point != built_pixels_per_point_) return true;
-    for (const int key : wanted_sizes_)
-        if (!built_.contains(key)) return true;
-    return false;
+    return changed_ || pixels_per_point != built_pixels_per_point_;
 }
 
 ImFont* FontSet::font_for(float points) {
     const int key = size_key(points);
-    wanted_sizes_.insert(key);
+    (void)size_set(key);
     if (built_.empty()) return nullptr;
     auto above = built_.lower_bound(key);
     if (above != built_.end() && above->first == key) return above->second;
@@ -125,27 +123,27 @@ ImFont* FontSet::font_for(float points) {
 }
 
 void FontSet::rebuild(ImFontAtlas& atlas, float pixels_per_point) {
-    // ImGui reads glyph ranges as pairs of first and last character, ended by 0.
-    ranges_.clear();
-    auto add = [this](char32_t c) {
-        if (!ranges_.empty() && ranges_.back() + 1 == c) {
-            ranges_.back() = c;
-        } else {
-            ranges_.push_back(c);
-            ranges_.push_back(c);
-        }
-    };
-    for (char32_t c = 0; c < 0x10000; ++c)
-        if (wanted_bmp_[c]) add(c);
-    for (const char32_t c : wanted_astral_) add(c);
-    ranges_.push_back(0);
     static_assert(sizeof(ImWchar) == sizeof(char32_t), "Dear ImGui must be built with IMGUI_USE_WCHAR32");
-    const auto* ranges = reinterpret_cast<const ImWchar*>(ranges_.data());
-
     atlas.Clear();
     atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
     built_.clear();
-    for (const int key : wanted_sizes_) {
+    // The atlas reads the ranges while it builds; they live until the next rebuild.
+    ranges_.clear();
+    for (const auto& [key, characters] : wanted_) {
+        // Pairs of first and last character, ended by 0.
+        std::vector<char32_t> sorted(characters.begin(), characters.end());
+        std::sort(sorted.begin(), sorted.end());
+        auto& ranges = ranges_.emplace_back();
+        for (const char32_t c : sorted) {
+            if (!ranges.empty() && ranges.back() + 1 == c) {
+                ranges.back() = c;
+            } else {
+                ranges.push_back(c);
+                ranges.push_back(c);
+            }
+        }
+        ranges.push_back(0);
+
         const float size_pixels = static_cast<float>(key) / 100.0f * pixels_per_point;
         ImFont* font = nullptr;
         for (std::size_t i = 0; i < faces_.size(); ++i) {
@@ -157,7 +155,7 @@ void FontSet::rebuild(ImFontAtlas& atlas, float pixels_per_point) {
             config.FontDataOwnedByAtlas = false;
             config.FontNo = faces_[i].index;
             config.SizePixels = size_pixels;
-            config.GlyphRanges = ranges;
+            config.GlyphRanges = reinterpret_cast<const ImWchar*>(ranges.data());
             // One sample a pixel and whole-pixel advances keep small CJK text sharp and the atlas small.
             config.OversampleH = 1;
             config.OversampleV = 1;
@@ -175,7 +173,7 @@ void FontSet::rebuild(ImFontAtlas& atlas, float pixels_per_point) {
     }
     atlas.Build();
     built_pixels_per_point_ = pixels_per_point;
-    glyphs_changed_ = false;
+    changed_ = false;
 }
 
 }  // namespace velmora::gui::detail

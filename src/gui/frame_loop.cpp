@@ -36,9 +36,6 @@ bool wants_redraw(UINT message) {
     switch (message) {
         case WM_SIZE:
         case WM_DPICHANGED:
-        case WM_ACTIVATE:
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
         case WM_CAPTURECHANGED:
         case WM_EXITSIZEMOVE:
         case WM_DISPLAYCHANGE:

@@ -11,9 +11,10 @@ inline constexpr int settle_frames = 2;
 // frame, so a press and a release handled before the same frame would be lost.
 [[nodiscard]] bool is_input_message(UINT message);
 
-// Whether a message means that the window must be drawn again. Wine posts WM_SYSTIMER (0x0118) about
-// every 400 ms while the pointer rests on the window and sends WM_NCHITTEST for its mouse tracking;
-// neither changes anything on the screen.
+// Whether a message means that the window must be drawn again: input, a new size or scale, a close
+// request. Wine posts WM_SYSTIMER (0x0118) about every 400 ms while the pointer rests on the window and
+// sends WM_NCHITTEST for its mouse tracking; neither changes anything on the screen, nor does a change of
+// activation.
 [[nodiscard]] bool wants_redraw(UINT message);
 
 }  // namespace velmora::gui::detail

@@ -92,7 +92,7 @@ void Painter::text(Vec2 top_left, const TextLayout& layout) const {
     if (layout.text.empty() || layout.color.is_transparent()) return;
     const float ppp = core_->pixels_per_point();
     ImFont* font = core_->fonts->font_for(layout.font_size);
-    core_->fonts->note_text(layout.text);
+    core_->fonts->note_text(layout.text, layout.font_size);
     with_clip_pushed([&] {
         list_->AddText(font, layout.font_size * ppp, detail::to_pixels(top_left, ppp),
                        detail::to_imgui(layout.color, opacity_), layout.text.data(),

@@ -322,6 +322,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
     core.renderer->render(ImGui::GetDrawData(), window_fill(core.dark));
     deliver_screenshot(core);
     const bool device_ok = core.renderer->present();
+    ++core.presented_frames;
     core.textures_drawn.clear();
     core.previous_focus = GImGui->NavId;
     core.last_access = std::move(core.access);

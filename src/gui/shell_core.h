@@ -94,6 +94,7 @@ struct ShellCore {
 
     // ---- the frame in progress
     std::uint64_t frame_number = 0;
+    std::uint64_t presented_frames = 0;
     bool in_frame = false;
     bool close_requested = false;
     FrameCommands commands;

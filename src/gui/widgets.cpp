@@ -28,12 +28,12 @@ detail::TextMetrics metrics_for(detail::ShellCore& core, float size) {
 Color Ui::text_color() const { return style_color(ImGuiCol_Text); }
 
 TextLayout Ui::layout_single_line(std::string_view text, float size, Color color, float max_width) {
-    core_->fonts->note_text(text);
+    core_->fonts->note_text(text, size);
     return detail::layout_one_row(metrics_for(*core_, size), text, size, color, max_width);
 }
 
 TextLayout Ui::layout_wrapped(std::string_view text, float size, Color color, float wrap_width) {
-    core_->fonts->note_text(text);
+    core_->fonts->note_text(text, size);
     return detail::layout_rows(metrics_for(*core_, size), text, size, color, wrap_width);
 }
 

@@ -19,32 +19,39 @@ TEST(FontSet, FindsAChineseFaceInTheSystemFontFolder) {
         << set.primary_family();
 }
 
-TEST(FontSet, GlyphsAreBuiltForTheTextsInUseAndGrowWithNewCharacters) {
+TEST(FontSet, GlyphsAreBuiltForTheTextsInUseAtTheirSizeAndGrowWithNewCharacters) {
     ImGuiScope imgui;
     ImFontAtlas atlas;
     auto set = FontSet::discover(system_font_folder());
-    set.note_size(14);
+    set.note_text("Velmora 账户", 14.0f);
     set.rebuild(atlas, 1.0f);
     ImFont* font = set.font_for(14);
     ASSERT_NE(font, nullptr);
-    EXPECT_NE(font->FindGlyphNoFallback(U'A'), nullptr);
-    EXPECT_EQ(font->FindGlyphNoFallback(U'账'), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(U'V'), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(U'账'), nullptr);
+    // Only what was drawn: no full CJK atlas, not even all of ASCII.
+    EXPECT_EQ(font->FindGlyphNoFallback(U'切'), nullptr);
+    EXPECT_EQ(font->FindGlyphNoFallback(U'Z'), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(0x2026), nullptr);  // the elision mark is always there
     const std::size_t base = set.glyph_count();
-    EXPECT_LT(base, 200u);  // no full CJK atlas
+    EXPECT_LT(base, 20u);
 
-    set.note_text("切换账户");
+    set.note_text("切换账户", 14.0f);
     EXPECT_TRUE(set.needs_rebuild(1.0f));
     set.rebuild(atlas, 1.0f);
     font = set.font_for(14);
-    EXPECT_NE(font->FindGlyphNoFallback(U'账'), nullptr);
     EXPECT_NE(font->FindGlyphNoFallback(U'切'), nullptr);
-    EXPECT_EQ(set.glyph_count(), base + 4);
+    EXPECT_NE(font->FindGlyphNoFallback(U'换'), nullptr);
+    EXPECT_EQ(set.glyph_count(), base + 2);
 
-    // Known characters ask for nothing; characters beyond U+FFFF are kept whole.
-    set.note_text("账户 abc");
+    // Known characters ask for nothing; another size has a set of its own; characters beyond U+FFFF are
+    // kept whole.
+    set.note_text("账户 ora", 14.0f);
     EXPECT_FALSE(set.needs_rebuild(1.0f));
-    set.note_text("玩家🎮");
-    EXPECT_TRUE(set.wants(0x1F3AE));
+    EXPECT_FALSE(set.wants(U'账', 12.0f));
+    set.note_text("玩家🎮", 12.0f);
+    EXPECT_TRUE(set.wants(0x1F3AE, 12.0f));
+    EXPECT_FALSE(set.wants(0x1F3AE, 14.0f));
     EXPECT_TRUE(set.needs_rebuild(1.0f));
 }
 
@@ -52,7 +59,7 @@ TEST(FontSet, EachSizeIsRasterisedAtItsPixelSize) {
     ImGuiScope imgui;
     ImFontAtlas atlas;
     auto set = FontSet::discover(system_font_folder());
-    set.note_size(14);
+    set.note_text("Steam", 14.0f);
     set.rebuild(atlas, 1.5f);
     EXPECT_FLOAT_EQ(set.font_for(14)->FontSize, 21.0f);
     // An unbuilt size gets the nearest font until the atlas is rebuilt with it.

@@ -44,10 +44,11 @@ LPARAM pixel_position(const Context& ctx, Vec2 point) {
 
 Steps& Steps::within(int frames, std::function<bool(Context&)> step) {
     auto left = std::make_shared<int>(frames);
-    return then([left, step = std::move(step)](Context& ctx) {
+    const std::size_t number = steps_.size();
+    return then([left, number, frames, step = std::move(step)](Context& ctx) {
         if (step(ctx)) return true;
         if (--*left > 0) return false;
-        ADD_FAILURE() << "a step did not finish within its frames";
+        ADD_FAILURE() << "step " << number << " did not finish within " << frames << " frames";
         return true;
     });
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "gui_test_support.h"
+
+// Counting frames needs the display to itself: other test windows that open over this one, or close and
+// uncover it, rightly make it draw.
 
 namespace velmora::gui {
 namespace {
