@@ -3,6 +3,10 @@
 # and private memory then, for the shell with the sample view and for a bare Win32 + Direct3D 11 window
 # built the same way. Runs both in turn (default 10 times each) and prints the medians.
 #   scripts/bench-gui.sh [RUNS]
+# Memory: the programs report private bytes (on Wine, which leaves them at 0, the committed private regions
+# of their address space). Beside it, the whole process's private resident memory as Linux sees it
+# (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup, read while the program waits after its report):
+# that also holds Wine's OpenGL stack, which on Windows belongs to the graphics driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,34 +21,57 @@ source scripts/wine-env.sh
 velmora_start_wine
 trap velmora_stop_wine EXIT
 
-results=$(mktemp)
-# One warm-up run each, not counted: the first start loads Wine's libraries from disk.
-wine build/bench-gui/bench/gui/gui_bench_bare.exe </dev/null >/dev/null 2>&1 || true
-wine build/bench-gui/bench/gui/gui_bench_shell.exe </dev/null >/dev/null 2>&1 || true
-for _ in $(seq 1 "$runs"); do
-  wine build/bench-gui/bench/gui/gui_bench_bare.exe </dev/null 2>/dev/null | tr -d '\r' >>"$results"
-  wine build/bench-gui/bench/gui/gui_bench_shell.exe </dev/null 2>/dev/null | tr -d '\r' >>"$results"
-done
+python3 - "$runs" build/bench-gui/bench/gui <<'PY'
+import glob, os, re, statistics, subprocess, sys, time
 
-python3 - "$results" "$runs" <<'PY'
-import re, statistics, sys
-rows = {}
-for line in open(sys.argv[1]):
-    m = re.match(r"(\w+) first_frame_ms=([\d.]+) private_mb=([\d.]+)", line)
-    if m:
-        rows.setdefault(m.group(1), []).append((float(m.group(2)), float(m.group(3))))
-for name in ("bare", "shell"):
-    if name not in rows:
-        sys.exit(f"no figures from the {name} program")
-med = {n: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for n, v in rows.items()}
-print(f"runs: {sys.argv[2]} each, medians")
-print(f"{'program':<8} {'first frame (ms)':>17} {'private memory (MB)':>20}")
-for name in ("bare", "shell"):
-    t, m = med[name]
-    print(f"{name:<8} {t:>17.1f} {m:>20.2f}")
-t_ratio = med["shell"][0] / med["bare"][0]
-m_diff = med["shell"][1] - med["bare"][1]
-print(f"shell / bare time: {t_ratio:.2f} (goal at most 1.30)")
-print(f"shell - bare memory: {m_diff:.2f} MB (goal at most 15 MB)")
+runs, folder = int(sys.argv[1]), sys.argv[2]
+
+def private_mb(exe_name):
+    # Wine names the Linux process after the executable.
+    for status in glob.glob("/proc/[0-9]*/status"):
+        try:
+            with open(status) as f:
+                name = f.readline().split(":", 1)[1].strip()
+            if not exe_name.startswith(name):
+                continue
+            with open(os.path.join(os.path.dirname(status), "smaps_rollup")) as f:
+                fields = dict(re.findall(r"^(\w+):\s+(\d+) kB", f.read(), re.M))
+            return (int(fields["Private_Clean"]) + int(fields["Private_Dirty"])) / 1024.0
+        except (OSError, KeyError, IndexError):
+            continue
+    return float("nan")
+
+def run(program):
+    exe = f"{program}.exe"
+    child = subprocess.Popen(["wine", os.path.join(folder, exe), "--hold"], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    line = child.stdout.readline()
+    resident = private_mb(exe)
+    child.communicate()
+    m = re.search(r"first_frame_ms=([\d.]+) private_mb=([\d.]+)", line)
+    if not m:
+        sys.exit(f"{program} printed no figure: {line!r}")
+    return float(m.group(1)), float(m.group(2)), resident
+
+programs = {"bare": "gui_bench_bare", "shell": "gui_bench_shell"}
+for program in programs.values():  # warm-up, not counted: the first start reads Wine's files from disk
+    run(program)
+figures = {name: [] for name in programs}
+for _ in range(runs):
+    for name, program in programs.items():
+        figures[name].append(run(program))
+
+med = {name: [statistics.median(row[i] for row in v) for i in range(3)] for name, v in figures.items()}
+print(f"runs: {runs} each, medians")
+print(f"{'program':<8} {'first frame (ms)':>17} {'private bytes (MiB)':>20} {'Linux private resident (MiB)':>29}")
+for name in programs:
+    t, m, r = med[name]
+    print(f"{name:<8} {t:>17.1f} {m:>20.2f} {r:>29.2f}")
+# Each shell run is set against the bare run just before it, so that a drift in the machine's speed
+# does not move the ratio.
+ratios = [shell[0] / bare[0] for bare, shell in zip(figures["bare"], figures["shell"])]
+print(f"shell / bare time: {statistics.median(ratios):.2f} (median of {len(ratios)} pairs, "
+      f"{min(ratios):.2f} to {max(ratios):.2f}; goal: at most 1.30)")
+print(f"shell - bare private bytes: {med['shell'][1] - med['bare'][1]:.2f} MiB (goal: at most 15 MB)")
+print(f"shell - bare Linux private resident: {med['shell'][2] - med['bare'][2]:.2f} MiB")
 PY
-rm -f "$results"

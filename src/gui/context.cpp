@@ -99,15 +99,18 @@ void Context::request_repaint() { core_->want_frames(1); }
 RepaintHandle Context::repaint_handle() const { return RepaintHandle(core_->repaint); }
 
 TextureHandle Context::load_texture(std::string_view name, const RgbaView& image) {
-    if (!core_->renderer || !image.valid()) return {};
-    auto view = core_->renderer->create_texture(image);
-    if (!view) return {};
+    if (!image.valid()) return {};
     auto slot = std::make_shared<detail::TextureSlot>();
     slot->name = std::string(name);
     slot->width = image.width;
     slot->height = image.height;
     slot->pixels.assign(image.pixels.begin(), image.pixels.end());
-    slot->view = std::move(*view);
+    // Before the device exists the texture is made when it arrives.
+    if (core_->renderer) {
+        auto view = core_->renderer->create_texture(image);
+        if (!view) return {};
+        slot->view = std::move(*view);
+    }
     std::erase_if(core_->textures, [](const auto& weak) { return weak.expired(); });
     core_->textures.push_back(slot);
     return TextureHandle(std::move(slot));

@@ -35,14 +35,22 @@ Result<win::ComPtr<IDXGIFactory2>> factory_of(ID3D11Device* device) {
 
 }  // namespace
 
-Result<std::unique_ptr<D3D11Renderer>> D3D11Renderer::create(HWND window) {
+Result<D3D11Device> D3D11Device::create() {
+    D3D11Device made;
+    if (!create_device(D3D_DRIVER_TYPE_HARDWARE, made.device, made.context)) {
+        // No usable GPU driver (a remote session, a broken driver): the software rasteriser still works.
+        VELMORA_TRY(create_device(D3D_DRIVER_TYPE_WARP, made.device, made.context));
+        made.warp = true;
+    }
+    return made;
+}
+
+Result<std::unique_ptr<D3D11Renderer>> D3D11Renderer::create(D3D11Device device, HWND window) {
     std::unique_ptr<D3D11Renderer> owner(new D3D11Renderer);
     D3D11Renderer& renderer = *owner;
-    if (!create_device(D3D_DRIVER_TYPE_HARDWARE, renderer.device_, renderer.context_)) {
-        // No usable GPU driver (a remote session, a broken driver): the software rasteriser still works.
-        VELMORA_TRY(create_device(D3D_DRIVER_TYPE_WARP, renderer.device_, renderer.context_));
-        renderer.warp_ = true;
-    }
+    renderer.device_ = std::move(device.device);
+    renderer.context_ = std::move(device.context);
+    renderer.warp_ = device.warp;
 
     VELMORA_TRY_ASSIGN(auto factory, factory_of(renderer.device_.get()));
     DXGI_SWAP_CHAIN_DESC1 desc{};
@@ -158,6 +166,16 @@ Result<std::vector<std::uint8_t>> D3D11Renderer::read_back(std::uint32_t& width,
     }
     context_->Unmap(staging.get(), 0);
     return pixels;
+}
+
+void D3D11Renderer::use_clamped_sampler(ImDrawList& first_list) {
+    first_list.AddCallback(
+        [](const ImDrawList*, const ImDrawCmd* command) {
+            auto* self = static_cast<D3D11Renderer*>(command->UserCallbackData);
+            ID3D11SamplerState* sampler = self->image_sampler_.get();
+            self->context_->PSSetSamplers(0, 1, &sampler);
+        },
+        this);
 }
 
 bool D3D11Renderer::present() {

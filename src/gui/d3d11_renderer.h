@@ -13,13 +13,25 @@
 #include "platform/windows/unique_handle.h"
 
 struct ImDrawData;
+struct ImDrawList;
 
 namespace velmora::gui::detail {
 
-// Direct3D 11 device and flip-model swap chain for one window, with Dear ImGui's DirectX 11 backend.
+// A Direct3D 11 device with its immediate context. Making one takes long; it needs no window, so it can be
+// made on another thread while the window and the first layout are prepared.
+struct D3D11Device {
+    win::ComPtr<ID3D11Device> device;
+    win::ComPtr<ID3D11DeviceContext> context;
+    // The software rasteriser stands in for a missing or broken GPU driver.
+    bool warp = false;
+
+    [[nodiscard]] static Result<D3D11Device> create();
+};
+
+// A device with a flip-model swap chain for one window, and Dear ImGui's DirectX 11 backend.
 class D3D11Renderer {
 public:
-    [[nodiscard]] static Result<std::unique_ptr<D3D11Renderer>> create(HWND window);
+    [[nodiscard]] static Result<std::unique_ptr<D3D11Renderer>> create(D3D11Device device, HWND window);
     D3D11Renderer(const D3D11Renderer&) = delete;
     D3D11Renderer& operator=(const D3D11Renderer&) = delete;
     ~D3D11Renderer();
@@ -37,9 +49,10 @@ public:
     [[nodiscard]] bool present();
 
     [[nodiscard]] Result<win::ComPtr<ID3D11ShaderResourceView>> create_texture(const RgbaView& image);
-    // Linear filtering with clamped edges, for images (the backend's own sampler wraps).
-    [[nodiscard]] ID3D11SamplerState* image_sampler() const { return image_sampler_.get(); }
-    [[nodiscard]] ID3D11DeviceContext* device_context() const { return context_.get(); }
+    // Puts the sampler for the whole frame in place of the backend's, which wraps at the edges: images are
+    // drawn with linear filtering and clamped edges, and the font atlas does not mind. One sampler for
+    // everything also spares software rasterisers a second pipeline to compile.
+    void use_clamped_sampler(ImDrawList& first_list);
     [[nodiscard]] bool uses_warp() const { return warp_; }
 
 private:

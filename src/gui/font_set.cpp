@@ -149,10 +149,11 @@ void FontSet::rebuild(ImFontAtlas& atlas, float pixels_per_point) {
         for (std::size_t i = 0; i < faces_.size(); ++i) {
             ImFontConfig config;
             const auto bytes = faces_[i].file.bytes();
-            // The atlas only reads the mapped file; it must not free it.
             config.FontData = const_cast<std::uint8_t*>(bytes.data());
             config.FontDataSize = static_cast<int>(bytes.size());
-            config.FontDataOwnedByAtlas = false;
+            // Dear ImGui copies font data it does not own, once for every size: 20 MB each for a CJK
+            // collection. Handed over as owned it is used in place; taking ownership back below keeps the
+            // atlas from freeing the mapped file.
             config.FontNo = faces_[i].index;
             config.SizePixels = size_pixels;
             config.GlyphRanges = reinterpret_cast<const ImWchar*>(ranges.data());
@@ -162,6 +163,7 @@ void FontSet::rebuild(ImFontAtlas& atlas, float pixels_per_point) {
             config.PixelSnapH = true;
             config.MergeMode = i > 0;
             ImFont* added = atlas.AddFont(&config);
+            atlas.ConfigData.back().FontDataOwnedByAtlas = false;
             if (i == 0) font = added;
         }
         if (faces_.empty()) {

@@ -9,13 +9,6 @@ namespace velmora::gui {
 
 namespace {
 
-// The backend's sampler wraps at the edges; images are drawn clamped.
-void use_image_sampler(const ImDrawList*, const ImDrawCmd* command) {
-    const auto* renderer = static_cast<const detail::D3D11Renderer*>(command->UserCallbackData);
-    ID3D11SamplerState* sampler = renderer->image_sampler();
-    renderer->device_context()->PSSetSamplers(0, 1, &sampler);
-}
-
 bool same_point(const ImVec2& a, const ImVec2& b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; }
 
 }  // namespace
@@ -107,7 +100,6 @@ void Painter::image(const TextureHandle& texture, Rect rect, Color tint, float r
     // Kept alive until the frame is on the screen, even if the handle is released meanwhile.
     core_->textures_drawn.push_back(slot);
     with_clip_pushed([&] {
-        list_->AddCallback(use_image_sampler, core_->renderer.get());
         list_->AddImageRounded(static_cast<ImTextureID>(slot->view.get()), detail::to_pixels(rect.min, ppp),
                                detail::to_pixels(rect.max, ppp), ImVec2(0, 0), ImVec2(1, 1),
                                detail::to_imgui(tint, opacity_), rounding * ppp);

@@ -152,7 +152,7 @@ void update_client_size(ShellCore& core) {
     ::GetClientRect(core.window->handle(), &client);
     core.client_width = static_cast<std::uint32_t>(std::max<LONG>(client.right, 1));
     core.client_height = static_cast<std::uint32_t>(std::max<LONG>(client.bottom, 1));
-    core.renderer->resize(core.client_width, core.client_height);
+    if (core.renderer) core.renderer->resize(core.client_width, core.client_height);
 }
 
 Status update_style_and_fonts(ShellCore& core) {
@@ -165,10 +165,11 @@ Status update_style_and_fonts(ShellCore& core) {
     if (!core.fonts->needs_rebuild(ppp)) return {};
     ImGuiIO& io = ImGui::GetIO();
     core.fonts->rebuild(*io.Fonts, ppp);
+    io.FontDefault = core.fonts->font_for(body_text_size);
+    if (!core.renderer) return {};  // the atlas goes up with the backend's start
     VELMORA_TRY(core.renderer->reload_fonts());
     // The backend has its own copy now; the atlas's pixels would only take memory.
     io.Fonts->ClearTexData();
-    io.FontDefault = core.fonts->font_for(body_text_size);
     return {};
 }
 
@@ -182,6 +183,7 @@ void begin_frame_state(ShellCore& core) {
     core.commands = {};
     core.access = {};
     core.popups_begun.clear();
+    core.layout_changed = false;
     core.escape_used = false;
     core.escape_pressed = ImGui::IsKeyPressed(VK_ESCAPE, false) && !io.KeyCtrl && !io.KeyShift && !io.KeyAlt;
     if (io.MouseClicked[0]) core.press_click_count = ImGui::GetMouseClickedCount(ImGuiMouseButton_Left);
@@ -244,10 +246,13 @@ void deliver_screenshot(ShellCore& core) {
     if (pixels) receiver(RgbaView{width, height, *pixels});
 }
 
-Status recreate_renderer(ShellCore& core) {
+// Starts the renderer on a device: the backend with the font atlas, and every texture made so far.
+Status attach_renderer(ShellCore& core, D3D11Device device) {
     core.renderer.reset();
-    VELMORA_TRY_ASSIGN(core.renderer, D3D11Renderer::create(core.window->handle()));
+    VELMORA_TRY_ASSIGN(core.renderer, D3D11Renderer::create(std::move(device), core.window->handle()));
     VELMORA_TRY(core.renderer->start_backend());
+    ImGui::GetIO().Fonts->ClearTexData();
+    std::erase_if(core.textures, [](const auto& weak) { return weak.expired(); });
     for (auto& weak : core.textures) {
         if (auto slot = weak.lock()) {
             auto view = core.renderer->create_texture(RgbaView{slot->width, slot->height, slot->pixels});
@@ -256,6 +261,15 @@ Status recreate_renderer(ShellCore& core) {
     }
     core.want_frames(1);
     return {};
+}
+
+// A lost device (a driver update, a reset) takes every texture with it.
+Status recreate_renderer(ShellCore& core) {
+    core.renderer.reset();
+    VELMORA_TRY_ASSIGN(auto device, D3D11Device::create());
+    // The font atlas is made again for the new backend.
+    core.fonts->rebuild(*ImGui::GetIO().Fonts, core.pixels_per_point());
+    return attach_renderer(core, std::move(device));
 }
 
 void apply_commands(ShellCore& core) {
@@ -288,8 +302,13 @@ void apply_commands(ShellCore& core) {
 }
 
 enum class FrameOutcome { Presented, Discarded };
+enum class FrameMode {
+    LayoutOnly,  // before the device exists
+    Present,     // unless the layout must be done again first
+    PresentAnyway,
+};
 
-Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
+Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode) {
     ImGuiIO& io = ImGui::GetIO();
     update_client_size(core);
     VELMORA_TRY(update_style_and_fonts(core));
@@ -304,6 +323,8 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
     if (io.DeltaTime <= 0.0f) io.DeltaTime = 1e-6f;
     io.MousePos = core.mouse_pixels;
     ImGui::NewFrame();
+    // Dear ImGui draws the background list first.
+    if (core.renderer) core.renderer->use_clamped_sampler(*ImGui::GetBackgroundDrawList());
     begin_frame_state(core);
 
     draw_application(core, app);
@@ -312,8 +333,10 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
     core.in_frame = false;
     core.injected_click = 0;
 
-    // New characters or sizes appeared: draw the frame again with them rather than show gaps.
-    if (core.fonts->needs_rebuild(core.pixels_per_point())) {
+    // New characters or sizes appeared, or a measured area changed its size: lay the frame out again
+    // rather than show gaps or a jump.
+    const bool unsettled = core.fonts->needs_rebuild(core.pixels_per_point()) || core.layout_changed;
+    if (mode == FrameMode::LayoutOnly || (mode == FrameMode::Present && unsettled)) {
         core.textures_drawn.clear();
         apply_commands(core);
         return FrameOutcome::Discarded;
@@ -327,15 +350,17 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app) {
     core.previous_focus = GImGui->NavId;
     core.last_access = std::move(core.access);
     if (core.uia) core.uia->frame_finished(core.last_access, core.pixels_per_point());
-    if (imgui_wants_another_frame()) core.want_frames(1);
+    if (unsettled || imgui_wants_another_frame()) core.want_frames(1);
     apply_commands(core);
     if (!device_ok) VELMORA_TRY(recreate_renderer(core));
     return FrameOutcome::Presented;
 }
 
+// Everything but the renderer; the device is being made on another thread meanwhile.
 Status start(ShellCore& core, const WindowOptions& options) {
     // Without a manifest (tests, tools) the process is not DPI aware yet; with one this call fails harmlessly.
     ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    core.device = std::async(std::launch::async, [] { return D3D11Device::create(); });
 
     core.imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -351,7 +376,6 @@ Status start(ShellCore& core, const WindowOptions& options) {
         std::lock_guard lock(core.repaint->mutex);
         core.repaint->window = core.window->handle();
     }
-    VELMORA_TRY_ASSIGN(core.renderer, D3D11Renderer::create(core.window->handle()));
     if (!ImGui_ImplWin32_Init(core.window->handle())) return fail(platform_error("初始化窗口后端失败"));
     core.win32_backend_started = true;
 
@@ -359,10 +383,17 @@ Status start(ShellCore& core, const WindowOptions& options) {
     core.fonts->note_size(body_text_size);
     core.fonts->rebuild(*io.Fonts, core.pixels_per_point());
     io.FontDefault = core.fonts->font_for(body_text_size);
-    VELMORA_TRY(core.renderer->start_backend());
-    io.Fonts->ClearTexData();
     core.uia = std::make_unique<UiaHost>(core.window->handle());
     return {};
+}
+
+// The first frame is laid out while the device is still being made: it finds the characters and sizes
+// that the atlas needs before anything is drawn. Then the renderer starts.
+Status first_layout_and_renderer(ShellCore& core, Application& app) {
+    VELMORA_TRY(run_frame(core, app, FrameMode::LayoutOnly));
+    VELMORA_TRY(update_style_and_fonts(core));
+    VELMORA_TRY_ASSIGN(auto device, core.device.get());
+    return attach_renderer(core, std::move(device));
 }
 
 void detach_repaint_target(ShellCore& core) {
@@ -399,9 +430,11 @@ Status run_loop(ShellCore& core, Application& app) {
         if (const auto now = Clock::now(); now < due) std::this_thread::sleep_for(due - now);
         last_frame = Clock::now();
         --core.frames_wanted;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            VELMORA_TRY_ASSIGN(const auto outcome, run_frame(core, app));
-            if (outcome == FrameOutcome::Presented || core.closed) break;
+        // A frame is laid out again at most twice; the third attempt is shown whatever it holds.
+        for (int attempt = 0; attempt < 3 && !core.closed; ++attempt) {
+            const FrameMode mode = attempt < 2 ? FrameMode::Present : FrameMode::PresentAnyway;
+            VELMORA_TRY_ASSIGN(const auto outcome, run_frame(core, app, mode));
+            if (outcome == FrameOutcome::Presented) break;
         }
     }
     return {};
@@ -417,7 +450,8 @@ Status run_shell(const WindowOptions& options, const ApplicationFactory& factory
     if (status) {
         Context ctx(core);
         app = factory(ctx);
-        status = detail::run_loop(core, *app);
+        status = detail::first_layout_and_renderer(core, *app);
+        if (status && !core.closed) status = detail::run_loop(core, *app);
         // The window closes before the exit step, which may wait for workers.
         detail::detach_repaint_target(core);
         if (core.uia) core.uia->disconnect();

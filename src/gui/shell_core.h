@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,8 @@ struct ShellCore {
     // ---- parts
     ImGuiContext* imgui = nullptr;
     std::optional<NativeWindow> window;
+    // Made on another thread while the window and the first layout are prepared.
+    std::future<Result<D3D11Device>> device;
     std::unique_ptr<D3D11Renderer> renderer;
     std::optional<FontSet> fonts;
     std::shared_ptr<RepaintTarget> repaint = std::make_shared<RepaintTarget>();

@@ -54,7 +54,8 @@ TEST(FrameLoop, IdleWindowDrawsNothingAndARepaintFromAnotherThreadDrawsOnce) {
     });
     const auto status = testing::run_script(testing::test_window_options(), {
         .advance = [&](Context& ctx) {
-            if (!have_handle) {
+            // Counting starts once the window is on the screen: the first layout runs before the device exists.
+            if (!have_handle && ctx.presented_frame_count() > 0) {
                 repaint = ctx.repaint_handle();
                 window = testing::window_of(ctx);
                 have_handle = true;

@@ -30,7 +30,12 @@ TEST(Window, UndecoratedIsATopLevelWindowWithSizeCentreTitleAndIcon) {
     options.icon = RgbaView{48, 48, icon};
     bool checked = false;
     const auto status = run_script(options, {.advance = [&](Context& ctx) {
+        // The first frame is laid out before the window is shown; look once it is on the screen.
         if (checked) return;
+        if (ctx.presented_frame_count() == 0) {
+            ctx.request_repaint();
+            return;
+        }
         checked = true;
         HWND hwnd = window_of(ctx);
         const auto style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, GWL_STYLE));
