@@ -3,6 +3,7 @@
 #include <imgui_impl_win32.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -186,12 +187,41 @@ void begin_frame_state(ShellCore& core) {
     core.layout_changed = false;
     core.escape_used = false;
     core.escape_pressed = ImGui::IsKeyPressed(VK_ESCAPE, false) && !io.KeyCtrl && !io.KeyShift && !io.KeyAlt;
+    core.focusables.clear();
+    core.tab = ImGui::IsKeyPressed(VK_TAB) && !io.KeyCtrl && !io.KeyAlt ? (io.KeyShift ? -1 : 1) : 0;
     if (io.MouseClicked[0]) core.press_click_count = ImGui::GetMouseClickedCount(ImGuiMouseButton_Left);
     if (core.zoom_keys && io.KeyCtrl) {
         if (ImGui::IsKeyPressed(VK_OEM_PLUS) || ImGui::IsKeyPressed(VK_ADD)) core.next_zoom = std::min(core.zoom * 1.1f, 5.0f);
         if (ImGui::IsKeyPressed(VK_OEM_MINUS) || ImGui::IsKeyPressed(VK_SUBTRACT)) core.next_zoom = std::max(core.zoom / 1.1f, 0.2f);
         if (ImGui::IsKeyPressed('0') || ImGui::IsKeyPressed(VK_NUMPAD0)) core.next_zoom = 1.0f;
     }
+}
+
+// Tab and Shift+Tab move the keyboard focus through the widgets in drawing order, wrapping around, and
+// stay inside the topmost popup or modal. (Dear ImGui 1.86 tabs only through text fields, and would
+// activate what it lands on.)
+void move_focus_on_tab(ShellCore& core) {
+    if (core.tab == 0) return;
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* top = nullptr;
+    if (!g.OpenPopupStack.empty()) top = g.OpenPopupStack.back().Window;
+    std::vector<const ShellCore::Focusable*> candidates;
+    for (const auto& item : core.focusables)
+        if (top == nullptr || ImGui::IsWindowChildOf(item.window, top, true)) candidates.push_back(&item);
+    if (candidates.empty()) return;
+    const auto current = std::find_if(candidates.begin(), candidates.end(), [&](const auto* item) { return item->id == g.NavId; });
+    std::ptrdiff_t index = 0;
+    const auto count = static_cast<std::ptrdiff_t>(candidates.size());
+    if (current != candidates.end())
+        index = ((current - candidates.begin()) + core.tab + count) % count;
+    else if (core.tab < 0)
+        index = count - 1;
+    const auto& next = *candidates[static_cast<std::size_t>(index)];
+    ImGui::SetFocusID(next.id, next.window);
+    ImGui::ScrollToBringRectIntoView(next.window, next.rect);
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+    core.want_frames(1);
 }
 
 // Popups that nobody drew this frame would otherwise stay open, and an open modal blocks all input.
@@ -328,6 +358,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     begin_frame_state(core);
 
     draw_application(core, app);
+    move_focus_on_tab(core);
     close_popups_not_drawn(core);
     ImGui::Render();
     core.in_frame = false;
@@ -347,7 +378,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     const bool device_ok = core.renderer->present();
     ++core.presented_frames;
     core.textures_drawn.clear();
-    core.previous_focus = GImGui->NavId;
+    if (GImGui->NavId == 0) core.reported_focus = 0;
     core.last_access = std::move(core.access);
     if (core.uia) core.uia->frame_finished(core.last_access, core.pixels_per_point());
     if (unsettled || imgui_wants_another_frame()) core.want_frames(1);

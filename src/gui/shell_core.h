@@ -114,13 +114,23 @@ struct ShellCore {
     AccessFrame access;
     AccessFrame last_access;
     ImGuiID injected_click = 0;
-    ImGuiID previous_focus = 0;
+    // The widget last reported as focused: a focus that moves after the widgets were drawn (Tab) is
+    // reported in the next frame, one that a widget takes itself (a click) in the same frame, once.
+    ImGuiID reported_focus = 0;
     std::vector<std::shared_ptr<TextureSlot>> textures_drawn;
     std::vector<std::weak_ptr<TextureSlot>> textures;
     std::function<void(const RgbaView&)> screenshot;
     // Sizes measured in the previous frame, for areas that centre or shrink to their content.
     std::unordered_map<ImGuiID, Vec2> measured;
     std::unordered_map<ImGuiID, bool> dragging;
+    // The widgets that can take the keyboard focus, in drawing order, for Tab and Shift+Tab.
+    struct Focusable {
+        ImGuiID id = 0;
+        ImGuiWindow* window = nullptr;
+        ImRect rect;
+    };
+    std::vector<Focusable> focusables;
+    int tab = 0;  // +1 for Tab, -1 for Shift+Tab, 0 for neither
 };
 
 }  // namespace velmora::gui::detail

@@ -229,8 +229,12 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
         was_dragging = response.dragged;
         if (!held) core_->dragging.erase(imgui_id);
     }
+    if (enabled_ && sense.click) core_->focusables.push_back({imgui_id, window_, bb});
     response.has_focus = g.NavId == imgui_id && g.NavWindow == window_;
-    response.gained_focus = response.has_focus && core_->previous_focus != imgui_id;
+    if (response.has_focus) {
+        response.gained_focus = core_->reported_focus != imgui_id;
+        core_->reported_focus = imgui_id;
+    }
     ImGui::RenderNavHighlight(bb, imgui_id);
     return response;
 }
