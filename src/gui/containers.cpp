@@ -10,14 +10,11 @@ namespace velmora::gui {
 
 namespace {
 
-// Floating windows have no fixed bottom; their areas end far below.
-constexpr float unbounded = 1.0e6f;
-
 Ui content_ui(detail::ShellCore& core, Id id, float max_width) {
     const float ppp = core.pixels_per_point();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
-    return Ui(core, window, id, {start, {start.x + max_width, start.y + unbounded}}, Layout::top_down());
+    return Ui(core, window, id, {start, {start.x + max_width, start.y + unbounded_extent}}, Layout::top_down());
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "gui/frame_loop.h"
 
+#include <chrono>
+#include <thread>
+
+#include "gui/frame.h"
+#include "gui/shell_core.h"
+
 namespace velmora::gui::detail {
 
 bool is_input_message(UINT message) {
@@ -44,6 +50,62 @@ bool wants_redraw(UINT message) {
         default:
             return false;
     }
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::microseconds frame_interval() {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    int hertz = 60;
+    if (::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
+        hertz = static_cast<int>(mode.dmDisplayFrequency);
+    return std::chrono::microseconds(1'000'000 / hertz);
+}
+
+// Dispatches waiting messages until the queue is empty or one input message was handled.
+void pump_messages(ShellCore& core) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            core.closed = true;
+            return;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+        if (is_input_message(msg.message)) return;
+    }
+}
+
+}  // namespace
+
+Status run_frame_loop(ShellCore& core, Application& app) {
+    const auto interval = frame_interval();
+    Clock::time_point last_frame{};
+    core.window->show();
+    core.want_frames(settle_frames);
+    while (!core.closed) {
+        if (core.frames_wanted == 0) ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        pump_messages(core);
+        if (core.closed) break;
+        if (core.minimized) core.frames_wanted = 0;
+        if (core.frames_wanted == 0) continue;
+
+        // Animations ask for frame after frame; never faster than the display refreshes.
+        const auto due = last_frame + interval;
+        if (const auto now = Clock::now(); now < due) std::this_thread::sleep_for(due - now);
+        last_frame = Clock::now();
+        --core.frames_wanted;
+        // A frame is laid out again at most twice; the third attempt is shown whatever it holds.
+        for (int attempt = 0; attempt < 3 && !core.closed; ++attempt) {
+            const FrameMode mode = attempt < 2 ? FrameMode::Present : FrameMode::PresentAnyway;
+            VELMORA_TRY_ASSIGN(const auto outcome, run_frame(core, app, mode));
+            if (outcome == FrameOutcome::Presented) break;
+        }
+    }
+    return {};
 }
 
 }  // namespace velmora::gui::detail

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include "domain/result.h"
+#include "gui/shell.h"
+
 namespace velmora::gui::detail {
+
+struct ShellCore;
 
 // Frames drawn after an input event, so that hover states and freshly opened popups settle.
 inline constexpr int settle_frames = 2;
@@ -16,5 +21,9 @@ inline constexpr int settle_frames = 2;
 // sends WM_NCHITTEST for its mouse tracking; neither changes anything on the screen, nor does a change of
 // activation.
 [[nodiscard]] bool wants_redraw(UINT message);
+
+// Shows the window and draws frames until it has closed: on input (a few frames each), on a repaint
+// request, while the view asks for more; in between it sleeps in the message wait.
+[[nodiscard]] Status run_frame_loop(ShellCore& core, Application& app);
 
 }  // namespace velmora::gui::detail

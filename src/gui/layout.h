@@ -2,6 +2,9 @@
 
 namespace velmora::gui {
 
+// The far edge of areas that have none along their main direction: scroll contents, floating windows.
+inline constexpr float unbounded_extent = 1.0e6f;
+
 enum class Direction { LeftToRight, RightToLeft, TopDown, BottomUp };
 enum class Align { Min, Center, Max };
 

@@ -98,7 +98,6 @@ struct ShellCore {
     // ---- the frame in progress
     std::uint64_t frame_number = 0;
     std::uint64_t presented_frames = 0;
-    bool in_frame = false;
     bool close_requested = false;
     FrameCommands commands;
     std::vector<ImGuiID> popups_at_start;
@@ -132,5 +131,8 @@ struct ShellCore {
     std::vector<Focusable> focusables;
     int tab = 0;  // +1 for Tab, -1 for Shift+Tab, 0 for neither
 };
+
+// The window procedure's way into the core.
+LRESULT dispatch_to_core(void* context, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // namespace velmora::gui::detail

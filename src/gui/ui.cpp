@@ -13,12 +13,10 @@ namespace velmora::gui {
 namespace {
 
 constexpr Vec2 default_spacing{8.0f, 4.0f};
-// Areas without a bottom (scroll contents) still need finite numbers.
-constexpr float unbounded = 1.0e6f;
 
 float aligned(float start, float extent, float size, Align align) {
     // Nothing is centred in an area without an end.
-    if (!std::isfinite(extent) || extent >= unbounded * 0.5f) return start;
+    if (!std::isfinite(extent) || extent >= unbounded_extent * 0.5f) return start;
     switch (align) {
         case Align::Min:
             return start;
@@ -28,20 +26,6 @@ float aligned(float start, float extent, float size, Align align) {
             return start + extent - size;
     }
     return start;
-}
-
-Vec2 start_cursor(const Rect& r, Direction d) {
-    switch (d) {
-        case Direction::LeftToRight:
-            return {r.min.x, r.min.y};
-        case Direction::RightToLeft:
-            return {r.max.x, r.min.y};
-        case Direction::TopDown:
-            return {r.min.x, r.min.y};
-        case Direction::BottomUp:
-            return {r.min.x, r.max.y};
-    }
-    return r.min;
 }
 
 // Whether the pointer is over the rectangle in this window, with nothing held and no modal above it.
@@ -66,8 +50,23 @@ Ui::Ui(detail::ShellCore& core, ImGuiWindow* window, Id id, Rect max_rect, Layou
       clip_rect_(max_rect),
       spacing_(default_spacing),
       enabled_((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0) {
-    cursor_ = start_cursor(max_rect_, layout_.main);
+    reset_cursor();
     min_rect_ = {cursor_, cursor_};
+}
+
+void Ui::reset_cursor() {
+    switch (layout_.main) {
+        case Direction::LeftToRight:
+        case Direction::TopDown:
+            cursor_ = max_rect_.min;
+            break;
+        case Direction::RightToLeft:
+            cursor_ = {max_rect_.max.x, max_rect_.min.y};
+            break;
+        case Direction::BottomUp:
+            cursor_ = {max_rect_.min.x, max_rect_.max.y};
+            break;
+    }
 }
 
 Id Ui::next_auto_id() { return id_.with(++auto_id_); }
@@ -320,124 +319,6 @@ void Ui::enabled_scope(bool enabled, const std::function<void(Ui&)>& content) {
     if (disable) ImGui::EndDisabled();
 }
 
-void Ui::frame(const FrameStyle& style, const std::function<void(Ui&)>& content) {
-    const Id id = next_auto_id();
-    const auto measured = core_->measured.find(id.value());
-    const Margin& m = style.inner_margin;
-    const Rect avail = available_rect();
-    // The background goes under the content, so it is painted first with the size the content had last frame.
-    const Vec2 last = measured != core_->measured.end() ? measured->second : Vec2{};
-    const Rect inner_max{{avail.min.x + m.left, avail.min.y + m.top}, {avail.max.x - m.right, avail.max.y - m.bottom}};
-    Ui ui = child(inner_max, Layout::top_down());
-    const Rect background{{inner_max.min.x - m.left, inner_max.min.y - m.top},
-                          {inner_max.min.x + last.x + m.right, inner_max.min.y + last.y + m.bottom}};
-    const Painter paint = painter();
-    paint.rect_filled(background, style.rounding, style.fill);
-    paint.rect_stroke(background, style.rounding, style.stroke, StrokeKind::Inside);
-    content(ui);
-    const Vec2 used = ui.placed_any_ || ui.min_width_ > 0.0f ? ui.min_rect_.size() : Vec2{};
-    if (measured == core_->measured.end() || std::abs(used.x - last.x) > 0.5f || std::abs(used.y - last.y) > 0.5f) {
-        core_->measured[id.value()] = used;
-        core_->layout_changed = true;
-    }
-    advance_after({background.min, {inner_max.min.x + used.x + m.right, inner_max.min.y + used.y + m.bottom}});
-}
-
-void Ui::scroll_area(Id id, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content) {
-    const float ppp = pixels_per_point();
-    const Rect avail = available_rect();
-    float max_height = std::min(options.max_height.value_or(avail.height()), avail.height());
-    max_height = std::max(max_height, 0.0f);
-    const auto measured = core_->measured.find(id.value());
-    const float content_height = measured != core_->measured.end() ? measured->second.y : max_height;
-    const float height = options.auto_shrink ? std::min(max_height, content_height) : max_height;
-    const Rect area = place({avail.width(), height});
-
-    ImGui::SetCursorScreenPos(detail::to_pixels(area.min, ppp));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::BeginChild(id.value(), ImVec2(area.width() * ppp, std::max(area.height() * ppp, 1.0f)), false,
-                      ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoBackground);
-    ImGui::PopStyleVar();
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
-    const float width = window->WorkRect.GetWidth() / ppp;
-    Ui ui(*core_, window, id, {start, {start.x + width, start.y + unbounded}}, Layout::top_down());
-    ui.clip_rect_ = detail::to_points(window->InnerClipRect, ppp).intersect(clip_rect_);
-    ui.spacing_ = spacing_;
-    ui.enabled_ = enabled_;
-    ui.container_ = container_;
-    ui.container_id_ = container_id_;
-    content(ui);
-    const float used = ui.placed_any_ ? ui.min_rect_.max.y - start.y : 0.0f;
-    if (measured == core_->measured.end() || std::abs(measured->second.y - used) > 0.5f) {
-        core_->measured[id.value()] = {width, used};
-        if (options.auto_shrink) core_->layout_changed = true;
-    }
-    ImGui::EndChild();
-    advance_after(area);
-}
-
-namespace {
-
-Color separator_color() { return detail::from_imgui(ImGui::GetStyleColorVec4(ImGuiCol_Separator)); }
-
-}  // namespace
-
-void Ui::top_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
-    const Rect panel{max_rect_.min, {max_rect_.max.x, std::min(max_rect_.max.y, max_rect_.min.y + options.height)}};
-    max_rect_.min.y = panel.max.y;
-    cursor_ = start_cursor(max_rect_, layout_.main);
-    const Painter paint = painter();
-    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
-    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
-    if (options.separator_line) paint.rect_filled({{panel.min.x, panel.max.y - 1.0f}, panel.max}, 0.0f, separator_color());
-    const Margin& m = options.frame.inner_margin;
-    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
-          Layout::top_down());
-    ui.clip_rect_ = panel.intersect(clip_rect_);
-    ui.enabled_ = enabled_;
-    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
-    ImGui::PushClipRect(clip.Min, clip.Max, true);
-    content(ui);
-    ImGui::PopClipRect();
-}
-
-void Ui::bottom_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
-    const Rect panel{{max_rect_.min.x, std::max(max_rect_.min.y, max_rect_.max.y - options.height)}, max_rect_.max};
-    max_rect_.max.y = panel.min.y;
-    cursor_ = start_cursor(max_rect_, layout_.main);
-    const Painter paint = painter();
-    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
-    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
-    if (options.separator_line) paint.rect_filled({panel.min, {panel.max.x, panel.min.y + 1.0f}}, 0.0f, separator_color());
-    const Margin& m = options.frame.inner_margin;
-    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
-          Layout::top_down());
-    ui.clip_rect_ = panel.intersect(clip_rect_);
-    ui.enabled_ = enabled_;
-    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
-    ImGui::PushClipRect(clip.Min, clip.Max, true);
-    content(ui);
-    ImGui::PopClipRect();
-}
-
-void Ui::central_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
-    const Rect panel = max_rect_;
-    const Painter paint = painter();
-    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
-    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
-    const Margin& m = options.frame.inner_margin;
-    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
-          Layout::top_down());
-    ui.clip_rect_ = panel.intersect(clip_rect_);
-    ui.enabled_ = enabled_;
-    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
-    ImGui::PushClipRect(clip.Min, clip.Max, true);
-    content(ui);
-    ImGui::PopClipRect();
-    max_rect_.min.y = max_rect_.max.y;
-}
-
 Painter Ui::painter() const { return Painter(*core_, window_->DrawList, clip_rect_, ImGui::GetStyle().Alpha); }
 
 void Ui::describe(const Response& response, AccessDescription description) {
@@ -449,55 +330,6 @@ void Ui::describe(const Response& response, AccessDescription description) {
     else if (response.changed) kind = AccessEventKind::ValueChanged;
     if (kind) core_->access.events.push_back({*kind, response.id, description});
     core_->access.nodes.push_back({response.id, std::move(description), response.rect, response.has_focus});
-}
-
-void Ui::close_container() {
-    if (container_ == Container::Popup) ImGui::CloseCurrentPopup();
-    if (container_ == Container::Modal) core_->close_requests.insert(container_id_.value());
-}
-
-void Ui::on_hover_text(const Response& response, std::string_view text) {
-    if (!response.hovered || text.empty()) return;
-    const float ppp = pixels_per_point();
-    ImGui::BeginTooltip();
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
-    Ui ui(*core_, window, response.id.with("tooltip"), {start, {start.x + 360.0f, start.y + unbounded}}, Layout::top_down());
-    ui.label(text, {.wrap = TextWrap::Wrap});
-    ImGui::EndTooltip();
-}
-
-void Ui::popup_below(const Response& anchor, const PopupOptions& options, const std::function<void(Ui&)>& content) {
-    const ImGuiID popup_id = anchor.id.with("popup").value();
-    // While the popup is open the anchor lies under it and takes no press: the press outside the popup
-    // closes it, and no click on the anchor follows. A click on the anchor therefore only ever opens it.
-    if (anchor.clicked) {
-        if (ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None))
-            ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
-        else
-            ImGui::OpenPopupEx(popup_id);
-    }
-    if (!ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None)) return;
-
-    const float ppp = pixels_per_point();
-    const float display_width = ImGui::GetIO().DisplaySize.x / ppp;
-    const bool right_half = anchor.rect.center().x > display_width * 0.5f;
-    const Vec2 at{right_half ? anchor.rect.max.x : anchor.rect.min.x, anchor.rect.max.y + 2.0f};
-    ImGui::SetNextWindowPos(detail::to_pixels(at, ppp), ImGuiCond_Always, ImVec2(right_half ? 1.0f : 0.0f, 0.0f));
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
-    if (!ImGui::BeginPopupEx(popup_id, flags)) return;
-    core_->popups_begun.insert(popup_id);
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    Ui ui(*core_, window, Id::from_value(popup_id), {start, {std::max(start.x + options.min_width, display.x / ppp - 8.0f), start.y + unbounded}},
-          Layout::top_down());
-    ui.container_ = Container::Popup;
-    ui.container_id_ = Id::from_value(popup_id);
-    ui.set_min_width(options.min_width);
-    content(ui);
-    ImGui::EndPopup();
 }
 
 }  // namespace velmora::gui

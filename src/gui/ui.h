@@ -154,6 +154,7 @@ private:
     enum class Container { None, Popup, Modal };
 
     [[nodiscard]] Ui child(Rect max_rect, Layout layout);
+    void reset_cursor();
     [[nodiscard]] Id next_auto_id();
     [[nodiscard]] Rect place(Vec2 size);
     void advance_after(Rect rect);

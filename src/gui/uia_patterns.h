@@ -20,6 +20,12 @@ constexpr EVENTID focus_changed_event = 20005;
 constexpr EVENTID invoked_event = 20009;
 constexpr EVENTID element_selected_event = 20012;
 constexpr int append_runtime_id = 3;
+
+// From uiautomationcoreapi.h, which does not compile as C++ (one of its parameters is named `new`).
+constexpr long uia_root_object_id = -25;
+constexpr HRESULT element_not_enabled = static_cast<HRESULT>(0x80040200);
+constexpr HRESULT element_not_available = static_cast<HRESULT>(0x80040201);
+constexpr HRESULT invalid_operation = static_cast<HRESULT>(0x80131509);
 enum ToggleStateValue { toggle_off = 0, toggle_on = 1 };
 
 struct IInvokeProvider : public IUnknown {
