@@ -197,8 +197,10 @@ void apply_commands(ShellCore& core) {
     }
     if (commands.start_drag) {
         core.window->start_drag();
-        // The system's move loop took the button's release.
+        // The system's move loop took the button's release; the press must not end in a click.
         ImGui::GetIO().MouseDown[0] = false;
+        ImGui::ClearActiveID();
+        core.dragging.clear();
         core.want_frames(settle_frames);
     }
 }

@@ -10,7 +10,7 @@ struct ShellCore;
 
 enum class FrameOutcome { Presented, Discarded };
 enum class FrameMode {
-    LayoutOnly,  // before the device exists
+    LayoutOnly,  // before the device exists, and while the window is minimised
     Present,     // unless the layout must be done again first
     PresentAnyway,
 };

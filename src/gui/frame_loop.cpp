@@ -90,14 +90,18 @@ Status run_frame_loop(ShellCore& core, Application& app) {
         if (core.frames_wanted == 0) ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         pump_messages(core);
         if (core.closed) break;
-        if (core.minimized) core.frames_wanted = 0;
         if (core.frames_wanted == 0) continue;
+        --core.frames_wanted;
+        // A minimised window shows nothing, but its program still follows its workers.
+        if (core.minimized) {
+            VELMORA_TRY(run_frame(core, app, FrameMode::LayoutOnly));
+            continue;
+        }
 
         // Animations ask for frame after frame; never faster than the display refreshes.
         const auto due = last_frame + interval;
         if (const auto now = Clock::now(); now < due) std::this_thread::sleep_for(due - now);
         last_frame = Clock::now();
-        --core.frames_wanted;
         // A frame is laid out again at most twice; the third attempt is shown whatever it holds.
         for (int attempt = 0; attempt < 3 && !core.closed; ++attempt) {
             const FrameMode mode = attempt < 2 ? FrameMode::Present : FrameMode::PresentAnyway;

@@ -4,13 +4,12 @@
 
 namespace velmora::gui::detail {
 
-SystemTheme read_system_theme() {
+SystemTheme read_system_theme(const wchar_t* key) {
     DWORD value = 0;
     DWORD size = sizeof value;
     DWORD type = 0;
     const LSTATUS status =
-        ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                       L"AppsUseLightTheme", RRF_RT_REG_DWORD, &type, &value, &size);
+        ::RegGetValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", RRF_RT_REG_DWORD, &type, &value, &size);
     if (status != ERROR_SUCCESS) return SystemTheme::None;
     return value != 0 ? SystemTheme::Light : SystemTheme::Dark;
 }

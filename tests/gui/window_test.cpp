@@ -159,5 +159,32 @@ TEST(Window, SizePositionAndCloseCommands) {
     EXPECT_TRUE(system_close_seen);
 }
 
+TEST(Window, MovingToAMonitorWithAnotherScaleKeepsTheSizeInPoints) {
+    Steps steps;
+    steps.within(20, [](Context& ctx) { return ctx.presented_frame_count() > 0; })
+        .then([](Context& ctx) {
+            // What the system sends when the window reaches a monitor at 150 %.
+            const UINT dpi = 144;
+            RECT suggested{100, 50, 100 + 630, 50 + 960};
+            ::SendMessageW(window_of(ctx), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            return true;
+        })
+        .within(10, [](Context& ctx) {
+            RECT client{};
+            ::GetClientRect(window_of(ctx), &client);
+            return client.right == 630 && client.bottom == 960;
+        })
+        .then([](Context& ctx) {
+            EXPECT_FLOAT_EQ(ctx.pixels_per_point(), 1.5f);
+            const auto inner = ctx.inner_rect();
+            EXPECT_TRUE(inner && std::abs(inner->width() - 420) < 0.01f && std::abs(inner->height() - 640) < 0.01f);
+            EXPECT_EQ(ctx.screen_rect().size(), (Vec2{420, 640}));
+            return true;
+        });
+    const auto status = run_script(testing::test_window_options(), {.advance = [&](Context& ctx) { steps.advance(ctx); }});
+    ASSERT_TRUE(status) << to_debug_text(status.error());
+    EXPECT_TRUE(steps.finished()) << steps.reached();
+}
+
 }  // namespace
 }  // namespace velmora::gui
