@@ -31,6 +31,11 @@ velmora_start_wine() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # Without a window manager (Xvfb), Wine waits 2 s for one whenever a managed window is hidden or
+  # destroyed; unmanaged windows close at once.
+  if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+  fi
   # Chinese glyphs for windows under Wine.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"

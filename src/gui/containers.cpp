@@ -1,0 +1,108 @@
+#include <string>
+
+#include "gui/context.h"
+#include "gui/imgui_bridge.h"
+#include "gui/shell_core.h"
+#include "gui/theme.h"
+#include "gui/ui.h"
+
+namespace velmora::gui {
+
+namespace {
+
+Ui content_ui(detail::ShellCore& core, Id id, float max_width) {
+    const float ppp = core.pixels_per_point();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
+    return Ui(core, window, id, {start, {start.x + max_width, start.y + unbounded_extent}}, Layout::top_down());
+}
+
+}  // namespace
+
+ModalResponse Context::modal(Id id, const std::function<void(Ui&)>& content) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiID modal_id = id.value();
+    if (!ImGui::IsPopupOpen(modal_id, ImGuiPopupFlags_None)) ImGui::OpenPopupEx(modal_id);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_Modal | ImGuiWindowFlags_AlwaysAutoResize |
+                                       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoMove;
+    ModalResponse response;
+    if (!ImGui::BeginPopupEx(modal_id, flags)) return response;
+    core_->popups_begun.insert(modal_id);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float ppp = core_->pixels_per_point();
+    Ui ui = content_ui(*core_, id, io.DisplaySize.x / ppp);
+    ui.container_ = Ui::Container::Modal;
+    ui.container_id_ = id;
+    content(ui);
+
+    // Only the modal on top reacts, and only if it was on top before this frame's input: Escape that
+    // closed a popup above it, or a press that closed one, is used up by that popup.
+    const bool topmost = !core_->popups_at_start.empty() && core_->popups_at_start.back() == modal_id;
+    if (core_->close_requests.erase(modal_id) > 0) response.should_close = true;
+    if (topmost && core_->escape_pressed && !core_->escape_used) {
+        core_->escape_used = true;
+        response.should_close = true;
+    }
+    const bool outside = !window->Rect().Contains(io.MousePos);
+    if (topmost && io.MouseClicked[0] && outside) core_->backdrop_press = modal_id;
+    if (io.MouseReleased[0] && core_->backdrop_press == modal_id) {
+        if (outside) response.should_close = true;
+        core_->backdrop_press = 0;
+    }
+    ImGui::EndPopup();
+    return response;
+}
+
+void Context::fixed_window(const FixedWindowOptions& options, const std::function<void(Ui&)>& content) {
+    const float ppp = core_->pixels_per_point();
+    core_->fonts->note_text(options.title, detail::body_text_size);
+    ImGui::SetNextWindowPos(detail::to_pixels(options.position, ppp), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(detail::to_pixels(options.size, ppp), ImGuiCond_Always);
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    const std::string name = options.title + "##velmora-window";
+    if (ImGui::Begin(name.c_str(), options.open, flags)) {
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        Ui ui = content_ui(*core_, Id::from(name), window->WorkRect.GetWidth() / ppp);
+        ui.clip_rect_ = detail::to_points(window->InnerClipRect, ppp);
+        content(ui);
+    }
+    ImGui::End();
+}
+
+Rect Context::area(Id id, const AreaOptions& options, const std::function<void(Ui&)>& content) {
+    ImGuiIO& io = ImGui::GetIO();
+    const float ppp = core_->pixels_per_point();
+    const ImVec2 anchor(io.DisplaySize.x * 0.5f + options.offset.x * ppp, io.DisplaySize.y + options.offset.y * ppp);
+    ImGui::SetNextWindowPos(anchor, ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                             ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground;
+    if (options.layer == Layer::Tooltip) flags |= ImGuiWindowFlags_Tooltip;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    char name[32];
+    ImFormatString(name, sizeof name, "##velmora-area-%08X", id.value());
+    ImGui::Begin(name, nullptr, flags);
+    ImGui::PopStyleVar(2);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (options.layer != Layer::Middle) ImGui::BringWindowToDisplayFront(window);
+    Ui ui = content_ui(*core_, id, io.DisplaySize.x / ppp);
+    if (options.frame)
+        ui.frame(*options.frame, content);
+    else
+        content(ui);
+    const Rect taken = detail::to_points(window->Rect(), ppp);
+    ImGui::End();
+    return taken;
+}
+
+Painter Context::layer_painter(Layer layer, Rect clip) {
+    ImDrawList* list = layer == Layer::Middle ? ImGui::GetBackgroundDrawList() : ImGui::GetForegroundDrawList();
+    return Painter(*core_, list, clip, 1.0f);
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,127 @@
+#include <cmath>
+
+#include "gui/imgui_bridge.h"
+#include "gui/shell_core.h"
+#include "gui/ui.h"
+
+namespace velmora::gui {
+
+void Ui::frame(const FrameStyle& style, const std::function<void(Ui&)>& content) {
+    const Id id = next_auto_id();
+    const auto measured = core_->measured.find(id.value());
+    const Margin& m = style.inner_margin;
+    const Rect avail = available_rect();
+    // The background goes under the content, so it is painted first with the size the content had last frame.
+    const Vec2 last = measured != core_->measured.end() ? measured->second : Vec2{};
+    const Rect inner_max{{avail.min.x + m.left, avail.min.y + m.top}, {avail.max.x - m.right, avail.max.y - m.bottom}};
+    Ui ui = child(inner_max, Layout::top_down());
+    const Rect background{{inner_max.min.x - m.left, inner_max.min.y - m.top},
+                          {inner_max.min.x + last.x + m.right, inner_max.min.y + last.y + m.bottom}};
+    const Painter paint = painter();
+    paint.rect_filled(background, style.rounding, style.fill);
+    paint.rect_stroke(background, style.rounding, style.stroke, StrokeKind::Inside);
+    content(ui);
+    const Vec2 used = ui.placed_any_ || ui.min_width_ > 0.0f ? ui.min_rect_.size() : Vec2{};
+    if (measured == core_->measured.end() || std::abs(used.x - last.x) > 0.5f || std::abs(used.y - last.y) > 0.5f) {
+        core_->measured[id.value()] = used;
+        core_->layout_changed = true;
+    }
+    advance_after({background.min, {inner_max.min.x + used.x + m.right, inner_max.min.y + used.y + m.bottom}});
+}
+
+void Ui::scroll_area(Id id, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content) {
+    const float ppp = pixels_per_point();
+    const Rect avail = available_rect();
+    float max_height = std::min(options.max_height.value_or(avail.height()), avail.height());
+    max_height = std::max(max_height, 0.0f);
+    const auto measured = core_->measured.find(id.value());
+    const float content_height = measured != core_->measured.end() ? measured->second.y : max_height;
+    const float height = options.auto_shrink ? std::min(max_height, content_height) : max_height;
+    const Rect area = place({avail.width(), height});
+
+    ImGui::SetCursorScreenPos(detail::to_pixels(area.min, ppp));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::BeginChild(id.value(), ImVec2(area.width() * ppp, std::max(area.height() * ppp, 1.0f)), false,
+                      ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoBackground);
+    ImGui::PopStyleVar();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
+    const float width = window->WorkRect.GetWidth() / ppp;
+    Ui ui(*core_, window, id, {start, {start.x + width, start.y + unbounded_extent}}, Layout::top_down());
+    ui.clip_rect_ = detail::to_points(window->InnerClipRect, ppp).intersect(clip_rect_);
+    ui.spacing_ = spacing_;
+    ui.enabled_ = enabled_;
+    ui.container_ = container_;
+    ui.container_id_ = container_id_;
+    content(ui);
+    const float used = ui.placed_any_ ? ui.min_rect_.max.y - start.y : 0.0f;
+    if (measured == core_->measured.end() || std::abs(measured->second.y - used) > 0.5f) {
+        core_->measured[id.value()] = {width, used};
+        if (options.auto_shrink) core_->layout_changed = true;
+    }
+    ImGui::EndChild();
+    advance_after(area);
+}
+
+namespace {
+
+Color separator_color() { return detail::from_imgui(ImGui::GetStyleColorVec4(ImGuiCol_Separator)); }
+
+}  // namespace
+
+void Ui::top_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
+    const Rect panel{max_rect_.min, {max_rect_.max.x, std::min(max_rect_.max.y, max_rect_.min.y + options.height)}};
+    max_rect_.min.y = panel.max.y;
+    reset_cursor();
+    const Painter paint = painter();
+    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
+    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
+    if (options.separator_line) paint.rect_filled({{panel.min.x, panel.max.y - 1.0f}, panel.max}, 0.0f, separator_color());
+    const Margin& m = options.frame.inner_margin;
+    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
+          Layout::top_down());
+    ui.clip_rect_ = panel.intersect(clip_rect_);
+    ui.enabled_ = enabled_;
+    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
+    ImGui::PushClipRect(clip.Min, clip.Max, true);
+    content(ui);
+    ImGui::PopClipRect();
+}
+
+void Ui::bottom_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
+    const Rect panel{{max_rect_.min.x, std::max(max_rect_.min.y, max_rect_.max.y - options.height)}, max_rect_.max};
+    max_rect_.max.y = panel.min.y;
+    reset_cursor();
+    const Painter paint = painter();
+    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
+    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
+    if (options.separator_line) paint.rect_filled({panel.min, {panel.max.x, panel.min.y + 1.0f}}, 0.0f, separator_color());
+    const Margin& m = options.frame.inner_margin;
+    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
+          Layout::top_down());
+    ui.clip_rect_ = panel.intersect(clip_rect_);
+    ui.enabled_ = enabled_;
+    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
+    ImGui::PushClipRect(clip.Min, clip.Max, true);
+    content(ui);
+    ImGui::PopClipRect();
+}
+
+void Ui::central_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
+    const Rect panel = max_rect_;
+    const Painter paint = painter();
+    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
+    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
+    const Margin& m = options.frame.inner_margin;
+    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
+          Layout::top_down());
+    ui.clip_rect_ = panel.intersect(clip_rect_);
+    ui.enabled_ = enabled_;
+    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
+    ImGui::PushClipRect(clip.Min, clip.Max, true);
+    content(ui);
+    ImGui::PopClipRect();
+    max_rect_.min.y = max_rect_.max.y;
+}
+
+}  // namespace velmora::gui
