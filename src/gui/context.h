@@ -143,6 +143,7 @@ public:
     void fixed_window(const FixedWindowOptions& options, const std::function<void(Ui&)>& content);
     // Gives the rectangle the area took.
     Rect area(Id id, const AreaOptions& options, const std::function<void(Ui&)>& content);
+    // Foreground and tooltip painting lies above every window, middle painting below them.
     [[nodiscard]] Painter layer_painter(Layer layer, Rect clip);
 
     // ---- accessibility: what the last completed frame described

@@ -21,7 +21,7 @@ void Ui::frame(const FrameStyle& style, const std::function<void(Ui&)>& content)
     paint.rect_filled(background, style.rounding, style.fill);
     paint.rect_stroke(background, style.rounding, style.stroke, StrokeKind::Inside);
     content(ui);
-    const Vec2 used = ui.placed_any_ || ui.min_width_ > 0.0f ? ui.min_rect_.size() : Vec2{};
+    const Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
     if (measured == core_->measured.end() || std::abs(used.x - last.x) > 0.5f || std::abs(used.y - last.y) > 0.5f) {
         core_->measured[id.value()] = used;
         core_->layout_changed = true;

@@ -154,8 +154,12 @@ void Ui::extend_window_content(Rect rect) const {
 
 void Ui::set_min_width(float width) {
     min_width_ = std::max(min_width_, width);
-    const Rect wanted{min_rect_.min, {min_rect_.min.x + min_width_, min_rect_.max.y}};
+    const Rect wanted = layout_.main == Direction::RightToLeft
+                            ? Rect{{min_rect_.max.x - min_width_, min_rect_.min.y}, min_rect_.max}
+                            : Rect{min_rect_.min, {min_rect_.min.x + min_width_, min_rect_.max.y}};
+    // The area now takes room even before its first item.
     min_rect_ = min_rect_.union_with(wanted);
+    placed_any_ = true;
     extend_window_content(min_rect_);
 }
 
@@ -250,7 +254,7 @@ Ui Ui::child(Rect max_rect, Layout layout) {
 
 void Ui::run_child(Ui& child, const std::function<void(Ui&)>& content) {
     content(child);
-    if (child.placed_any_ || child.min_width_ > 0.0f) advance_after(child.min_rect_);
+    if (child.placed_any_) advance_after(child.min_rect_);
 }
 
 void Ui::run_measured(Id id, Layout layout, Rect max_rect, const std::function<void(Ui&)>& content) {

@@ -181,7 +181,6 @@ private:
     Container container_ = Container::None;
     Id container_id_;
 
-    friend struct detail::ShellCore;
     friend class Context;
 };
 
