@@ -105,24 +105,24 @@ private:
 
 }  // namespace
 
-Bytes make_png(const PngSpec& spec) {
+Bytes make_png(const PngLayout& layout) {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
-    put_u32be(header, spec.width);
-    put_u32be(header, spec.height);
-    header.insert(header.end(), {spec.bit_depth, spec.colour_type, 0, 0, 0});
+    put_u32be(header, layout.width);
+    put_u32be(header, layout.height);
+    header.insert(header.end(), {layout.bit_depth, layout.colour_type, 0, 0, 0});
     put_chunk(out, "IHDR", header);
-    if (!spec.palette.empty()) put_chunk(out, "PLTE", spec.palette);
-    if (!spec.transparency.empty()) put_chunk(out, "tRNS", spec.transparency);
-    if (spec.idat) {
-        put_chunk(out, "IDAT", *spec.idat);
+    if (!layout.palette.empty()) put_chunk(out, "PLTE", layout.palette);
+    if (!layout.transparency.empty()) put_chunk(out, "tRNS", layout.transparency);
+    if (layout.idat) {
+        put_chunk(out, "IDAT", *layout.idat);
     } else {
         const std::uint32_t channels[] = {1, 0, 3, 1, 2, 0, 4};
-        const std::size_t row_bytes = packed_row_bytes(spec.width, channels[spec.colour_type] * spec.bit_depth);
+        const std::size_t row_bytes = packed_row_bytes(layout.width, channels[layout.colour_type] * layout.bit_depth);
         Bytes filtered;
-        for (std::size_t y = 0; y < spec.height; ++y) {
+        for (std::size_t y = 0; y < layout.height; ++y) {
             filtered.push_back(0);  // filter type None
-            const auto first = spec.rows.begin() + static_cast<std::ptrdiff_t>(y * row_bytes);
+            const auto first = layout.rows.begin() + static_cast<std::ptrdiff_t>(y * row_bytes);
             filtered.insert(filtered.end(), first, first + static_cast<std::ptrdiff_t>(row_bytes));
         }
         put_chunk(out, "IDAT", zlib_stored(filtered));
@@ -151,66 +151,66 @@ Bytes zlib_of_zeros(std::size_t count) {
     return out;
 }
 
-Bytes make_bmp(const BmpSpec& spec) {
-    const bool core = spec.header_size == 12;
-    const std::uint32_t rows_count = static_cast<std::uint32_t>(spec.height < 0 ? -spec.height : spec.height);
-    const Bytes pixels = padded_rows(spec.rows, packed_row_bytes(static_cast<std::uint32_t>(spec.width), spec.bit_count),
-                                     rows_count, spec.height > 0);
-    const std::uint32_t masks_size = spec.header_size == 40 && spec.compression == 3 ? 12 : 0;
-    const std::uint32_t offset = 14 + spec.header_size + masks_size + static_cast<std::uint32_t>(spec.palette.size());
+Bytes make_bmp(const BmpSpec& layout) {
+    const bool core = layout.header_size == 12;
+    const std::uint32_t rows_count = static_cast<std::uint32_t>(layout.height < 0 ? -layout.height : layout.height);
+    const Bytes pixels = padded_rows(layout.rows, packed_row_bytes(static_cast<std::uint32_t>(layout.width), layout.bit_count),
+                                     rows_count, layout.height > 0);
+    const std::uint32_t masks_size = layout.header_size == 40 && layout.compression == 3 ? 12 : 0;
+    const std::uint32_t offset = 14 + layout.header_size + masks_size + static_cast<std::uint32_t>(layout.palette.size());
 
     Bytes out{'B', 'M'};
     put_u32le(out, offset + static_cast<std::uint32_t>(pixels.size()));
     put_u32le(out, 0);
     put_u32le(out, offset);
-    put_u32le(out, spec.header_size);
+    put_u32le(out, layout.header_size);
     if (core) {
-        put_u16le(out, static_cast<std::uint32_t>(spec.width));
-        put_u16le(out, static_cast<std::uint32_t>(spec.height));
+        put_u16le(out, static_cast<std::uint32_t>(layout.width));
+        put_u16le(out, static_cast<std::uint32_t>(layout.height));
         put_u16le(out, 1);
-        put_u16le(out, spec.bit_count);
+        put_u16le(out, layout.bit_count);
     } else {
-        put_u32le(out, static_cast<std::uint32_t>(spec.width));
-        put_u32le(out, static_cast<std::uint32_t>(spec.height));
+        put_u32le(out, static_cast<std::uint32_t>(layout.width));
+        put_u32le(out, static_cast<std::uint32_t>(layout.height));
         put_u16le(out, 1);
-        put_u16le(out, spec.bit_count);
-        put_u32le(out, spec.compression);
+        put_u16le(out, layout.bit_count);
+        put_u32le(out, layout.compression);
         put_u32le(out, static_cast<std::uint32_t>(pixels.size()));
         for (int i = 0; i < 4; ++i) put_u32le(out, 0);  // resolution and colour counts
-        if (masks_size != 0 || spec.header_size >= 108) {
-            put_u32le(out, spec.red_mask);
-            put_u32le(out, spec.green_mask);
-            put_u32le(out, spec.blue_mask);
+        if (masks_size != 0 || layout.header_size >= 108) {
+            put_u32le(out, layout.red_mask);
+            put_u32le(out, layout.green_mask);
+            put_u32le(out, layout.blue_mask);
         }
-        if (spec.header_size >= 108) put_u32le(out, spec.alpha_mask);
-        out.resize(14 + spec.header_size + masks_size, 0);  // colour space fields
+        if (layout.header_size >= 108) put_u32le(out, layout.alpha_mask);
+        out.resize(14 + layout.header_size + masks_size, 0);  // colour space fields
     }
-    append(out, spec.palette);
+    append(out, layout.palette);
     append(out, pixels);
     return out;
 }
 
-Bytes make_icon_dib(const DibSpec& spec) {
-    const auto rows_count = static_cast<std::size_t>(spec.height);
-    const Bytes colours = padded_rows(spec.rows, packed_row_bytes(static_cast<std::uint32_t>(spec.width), spec.bit_count),
+Bytes make_icon_dib(const DibSpec& layout) {
+    const auto rows_count = static_cast<std::size_t>(layout.height);
+    const Bytes colours = padded_rows(layout.rows, packed_row_bytes(static_cast<std::uint32_t>(layout.width), layout.bit_count),
                                       rows_count, true);
-    const Bytes mask = spec.mask_rows.empty()
+    const Bytes mask = layout.mask_rows.empty()
                            ? Bytes{}
-                           : padded_rows(spec.mask_rows, packed_row_bytes(static_cast<std::uint32_t>(spec.width), 1),
+                           : padded_rows(layout.mask_rows, packed_row_bytes(static_cast<std::uint32_t>(layout.width), 1),
                                          rows_count, true);
     Bytes out;
     put_u32le(out, 40);
-    put_u32le(out, static_cast<std::uint32_t>(spec.width));
-    put_u32le(out, static_cast<std::uint32_t>(spec.stored_height.value_or(spec.height * 2)));
+    put_u32le(out, static_cast<std::uint32_t>(layout.width));
+    put_u32le(out, static_cast<std::uint32_t>(layout.stored_height.value_or(layout.height * 2)));
     put_u16le(out, 1);
-    put_u16le(out, spec.bit_count);
+    put_u16le(out, layout.bit_count);
     put_u32le(out, 0);  // BI_RGB
     put_u32le(out, static_cast<std::uint32_t>(colours.size() + mask.size()));
     put_u32le(out, 0);  // resolution
     put_u32le(out, 0);
-    put_u32le(out, static_cast<std::uint32_t>(spec.palette.size() / 4));  // colours used
+    put_u32le(out, static_cast<std::uint32_t>(layout.palette.size() / 4));  // colours used
     put_u32le(out, 0);
-    append(out, spec.palette);
+    append(out, layout.palette);
     append(out, colours);
     append(out, mask);
     return out;

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // PNG colour types.
 inline constexpr std::uint8_t PNG_GREY = 0, PNG_RGB = 2, PNG_PALETTE = 3, PNG_GREY_ALPHA = 4, PNG_RGBA = 6;
 
-struct PngSpec {
+struct PngLayout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint8_t bit_depth = 8;
@@ -24,7 +24,7 @@ struct PngSpec {
     Bytes transparency;  // tRNS
     std::optional<Bytes> idat;  // the whole zlib stream, in place of one made from `rows`
 };
-[[nodiscard]] Bytes make_png(const PngSpec& spec);
+[[nodiscard]] Bytes make_png(const PngLayout& layout);
 // A zlib stream that inflates to `count` zero bytes from a few bytes per 258.
 [[nodiscard]] Bytes zlib_of_zeros(std::size_t count);
 
@@ -38,7 +38,7 @@ struct BmpSpec {
     Bytes palette;  // 4 bytes a colour (3 with the core header), blue first
     Bytes rows;     // packed rows, top-down, without padding
 };
-[[nodiscard]] Bytes make_bmp(const BmpSpec& spec);
+[[nodiscard]] Bytes make_bmp(const BmpSpec& layout);
 
 // A classic icon frame: BITMAPINFOHEADER with the doubled height, palette, colour rows, AND mask rows.
 struct DibSpec {
@@ -50,7 +50,7 @@ struct DibSpec {
     Bytes mask_rows;   // packed 1-bit rows, top-down, without padding; empty: no mask
     std::optional<std::int32_t> stored_height;  // in place of 2 × height
 };
-[[nodiscard]] Bytes make_icon_dib(const DibSpec& spec);
+[[nodiscard]] Bytes make_icon_dib(const DibSpec& layout);
 
 struct IcoFrame {
     std::uint8_t width = 0;   // 0 means 256

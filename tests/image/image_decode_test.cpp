@@ -37,9 +37,9 @@ struct LayoutCase {
     Bytes pixels;
 };
 
-Bytes dib_frame_ico(test::DibSpec spec) {
-    return test::make_ico({{.width = std::uint8_t(spec.width), .height = std::uint8_t(spec.height),
-                            .bit_count = spec.bit_count, .data = test::make_icon_dib(spec)}});
+Bytes dib_frame_ico(test::DibSpec layout) {
+    return test::make_ico({{.width = std::uint8_t(layout.width), .height = std::uint8_t(layout.height),
+                            .bit_count = layout.bit_count, .data = test::make_icon_dib(layout)}});
 }
 
 std::vector<LayoutCase> layout_cases() {
@@ -131,9 +131,9 @@ TEST(ImageDecode, EveryLayoutBecomesStraightRgba) {
 
 TEST(ImageDecode, IconGivesItsLargestFrame) {
     const auto solid_frame = [](std::uint8_t side, std::uint16_t bits, std::uint8_t red) {
-        test::DibSpec spec{.width = 1, .height = 1, .bit_count = bits, .mask_rows = {0}};
-        spec.rows = bits == 32 ? Bytes{0, 0, red, 0xFF} : Bytes{0, 0, red};
-        return test::IcoFrame{.width = side, .height = side, .bit_count = bits, .data = test::make_icon_dib(spec)};
+        test::DibSpec layout{.width = 1, .height = 1, .bit_count = bits, .mask_rows = {0}};
+        layout.rows = bits == 32 ? Bytes{0, 0, red, 0xFF} : Bytes{0, 0, red};
+        return test::IcoFrame{.width = side, .height = side, .bit_count = bits, .data = test::make_icon_dib(layout)};
     };
     struct Case {
         const char* name;
