@@ -69,14 +69,12 @@ Color separator_color() { return detail::from_imgui(ImGui::GetStyleColorVec4(ImG
 
 }  // namespace
 
-void Ui::top_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
-    const Rect panel{max_rect_.min, {max_rect_.max.x, std::min(max_rect_.max.y, max_rect_.min.y + options.height)}};
-    max_rect_.min.y = panel.max.y;
-    reset_cursor();
+void Ui::fill_panel(Id id, const Rect& panel, const PanelOptions& options, std::optional<Rect> separator,
+                    const std::function<void(Ui&)>& content) {
     const Painter paint = painter();
     paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
     paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
-    if (options.separator_line) paint.rect_filled({{panel.min.x, panel.max.y - 1.0f}, panel.max}, 0.0f, separator_color());
+    if (separator) paint.rect_filled(*separator, 0.0f, separator_color());
     const Margin& m = options.frame.inner_margin;
     Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
           Layout::top_down());
@@ -86,41 +84,28 @@ void Ui::top_panel(Id id, const PanelOptions& options, const std::function<void(
     ImGui::PushClipRect(clip.Min, clip.Max, true);
     content(ui);
     ImGui::PopClipRect();
+}
+
+void Ui::top_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
+    const Rect panel{max_rect_.min, {max_rect_.max.x, std::min(max_rect_.max.y, max_rect_.min.y + options.height)}};
+    max_rect_.min.y = panel.max.y;
+    reset_cursor();
+    std::optional<Rect> separator;
+    if (options.separator_line) separator = Rect{{panel.min.x, panel.max.y - 1.0f}, panel.max};
+    fill_panel(id, panel, options, separator, content);
 }
 
 void Ui::bottom_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
     const Rect panel{{max_rect_.min.x, std::max(max_rect_.min.y, max_rect_.max.y - options.height)}, max_rect_.max};
     max_rect_.max.y = panel.min.y;
     reset_cursor();
-    const Painter paint = painter();
-    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
-    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
-    if (options.separator_line) paint.rect_filled({panel.min, {panel.max.x, panel.min.y + 1.0f}}, 0.0f, separator_color());
-    const Margin& m = options.frame.inner_margin;
-    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
-          Layout::top_down());
-    ui.clip_rect_ = panel.intersect(clip_rect_);
-    ui.enabled_ = enabled_;
-    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
-    ImGui::PushClipRect(clip.Min, clip.Max, true);
-    content(ui);
-    ImGui::PopClipRect();
+    std::optional<Rect> separator;
+    if (options.separator_line) separator = Rect{panel.min, {panel.max.x, panel.min.y + 1.0f}};
+    fill_panel(id, panel, options, separator, content);
 }
 
 void Ui::central_panel(Id id, const PanelOptions& options, const std::function<void(Ui&)>& content) {
-    const Rect panel = max_rect_;
-    const Painter paint = painter();
-    paint.rect_filled(panel, options.frame.rounding, options.frame.fill);
-    paint.rect_stroke(panel, options.frame.rounding, options.frame.stroke, StrokeKind::Inside);
-    const Margin& m = options.frame.inner_margin;
-    Ui ui(*core_, window_, id, {{panel.min.x + m.left, panel.min.y + m.top}, {panel.max.x - m.right, panel.max.y - m.bottom}},
-          Layout::top_down());
-    ui.clip_rect_ = panel.intersect(clip_rect_);
-    ui.enabled_ = enabled_;
-    const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
-    ImGui::PushClipRect(clip.Min, clip.Max, true);
-    content(ui);
-    ImGui::PopClipRect();
+    fill_panel(id, max_rect_, options, std::nullopt, content);
     max_rect_.min.y = max_rect_.max.y;
 }
 

@@ -155,6 +155,9 @@ private:
 
     [[nodiscard]] Ui child(Rect max_rect, Layout layout);
     void reset_cursor();
+    // Paints a panel's frame and optional separator line, then lays out its content inside the margins.
+    void fill_panel(Id id, const Rect& panel, const PanelOptions& options, std::optional<Rect> separator,
+                    const std::function<void(Ui&)>& content);
     [[nodiscard]] Id next_auto_id();
     [[nodiscard]] Rect place(Vec2 size);
     void advance_after(Rect rect);

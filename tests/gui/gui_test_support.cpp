@@ -137,4 +137,19 @@ void post_key(const Context& ctx, UINT virtual_key) {
 
 const AccessNode* find_node(const Context& ctx, std::string_view label) { return ctx.accessibility().find(label); }
 
+std::function<bool(Context&)> node_shown(std::string label) {
+    return [label](Context& ctx) { return find_node(ctx, label) != nullptr; };
+}
+std::function<bool(Context&)> node_gone(std::string label) {
+    return [label](Context& ctx) { return find_node(ctx, label) == nullptr; };
+}
+std::function<bool(Context&)> click_node(std::string label) {
+    return [label](Context& ctx) {
+        const AccessNode* node = find_node(ctx, label);
+        if (node == nullptr) return false;
+        post_click(ctx, node->rect.center());
+        return true;
+    };
+}
+
 }  // namespace velmora::gui::testing

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,5 +54,11 @@ void post_double_click(const Context& ctx, Vec2 point);
 void post_key(const Context& ctx, UINT virtual_key);
 
 [[nodiscard]] const AccessNode* find_node(const Context& ctx, std::string_view label);
+
+// Script steps on the recorded accessibility nodes.
+[[nodiscard]] std::function<bool(Context&)> node_shown(std::string label);
+[[nodiscard]] std::function<bool(Context&)> node_gone(std::string label);
+// Clicks the centre of the node with that label once it is there.
+[[nodiscard]] std::function<bool(Context&)> click_node(std::string label);
 
 }  // namespace velmora::gui::testing

@@ -11,26 +11,15 @@
 namespace velmora::gui {
 namespace {
 
+using testing::click_node;
 using testing::find_node;
+using testing::node_gone;
+using testing::node_shown;
 using testing::post_click;
 using testing::post_key;
 using testing::run_script;
 using testing::Steps;
 
-auto node_shown(std::string label) {
-    return [label](Context& ctx) { return find_node(ctx, label) != nullptr; };
-}
-auto node_gone(std::string label) {
-    return [label](Context& ctx) { return find_node(ctx, label) == nullptr; };
-}
-auto click_node(std::string label) {
-    return [label](Context& ctx) {
-        const AccessNode* node = find_node(ctx, label);
-        if (node == nullptr) return false;
-        post_click(ctx, node->rect.center());
-        return true;
-    };
-}
 auto press(UINT key) {
     return [key](Context& ctx) {
         post_key(ctx, key);

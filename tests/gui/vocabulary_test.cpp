@@ -10,25 +10,14 @@
 namespace velmora::gui {
 namespace {
 
+using testing::click_node;
 using testing::find_node;
+using testing::node_gone;
+using testing::node_shown;
 using testing::post_click;
 using testing::run_script;
 using testing::Steps;
 
-auto node_shown(std::string label) {
-    return [label](Context& ctx) { return find_node(ctx, label) != nullptr; };
-}
-auto node_gone(std::string label) {
-    return [label](Context& ctx) { return find_node(ctx, label) == nullptr; };
-}
-auto click_node(std::string label) {
-    return [label](Context& ctx) {
-        const AccessNode* node = find_node(ctx, label);
-        if (node == nullptr) return false;
-        post_click(ctx, node->rect.center());
-        return true;
-    };
-}
 // Lets a few frames pass, so that input that should change nothing has had its chance.
 auto frames_pass(int count) {
     auto left = std::make_shared<int>(count);
