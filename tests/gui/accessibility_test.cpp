@@ -120,6 +120,15 @@ std::vector<IRawElementProviderFragment*> children_of(IRawElementProviderFragmen
     return children;
 }
 
+std::vector<std::string> names_of_children(IRawElementProviderFragment* parent) {
+    std::vector<std::string> names;
+    for (auto* child : children_of(parent)) {
+        names.push_back(name_of(child));
+        child->Release();
+    }
+    return names;
+}
+
 // The element with that name anywhere in the tree, add-referenced; null when there is none.
 IRawElementProviderFragment* element_named(IRawElementProviderFragment* parent, std::string_view name) {
     IRawElementProviderFragment* found = nullptr;
@@ -312,12 +321,7 @@ TEST(Accessibility, LabelsAreTextsAndContainersHoldTheirContent) {
             EXPECT_FALSE(node(frame, "Velmora V4.0").parent.has_value());
 
             IRawElementProviderFragment* root = root_fragment(ctx);
-            std::vector<std::string> top;
-            for (auto* child : children_of(root)) {
-                top.push_back(name_of(child));
-                child->Release();
-            }
-            EXPECT_EQ(top, (std::vector<std::string>{"Velmora V4.0", "4", "设置", "设置菜单"}));
+            EXPECT_EQ(names_of_children(root), (std::vector<std::string>{"Velmora V4.0", "4", "设置", "设置菜单"}));
             IRawElementProviderFragment* menu = element_named(root, "设置菜单");
             if (menu == nullptr) {
                 ADD_FAILURE() << "no pane element";
@@ -325,16 +329,14 @@ TEST(Accessibility, LabelsAreTextsAndContainersHoldTheirContent) {
                 return true;
             }
             EXPECT_EQ(control_type_of(menu), detail::pane_control);
-            std::vector<std::string> inside;
+            EXPECT_EQ(names_of_children(menu), (std::vector<std::string>{"主题", "遮挡账户名"}));
             for (auto* child : children_of(menu)) {
-                inside.push_back(name_of(child));
                 IRawElementProviderFragment* parent = nullptr;
                 child->Navigate(NavigateDirection_Parent, &parent);
                 EXPECT_EQ(parent != nullptr ? name_of(parent) : "", "设置菜单");
                 if (parent != nullptr) parent->Release();
                 child->Release();
             }
-            EXPECT_EQ(inside, (std::vector<std::string>{"主题", "遮挡账户名"}));
             menu->Release();
             root->Release();
             popup_checked = true;
@@ -366,12 +368,7 @@ TEST(Accessibility, LabelsAreTextsAndContainersHoldTheirContent) {
                 return true;
             }
             EXPECT_EQ(control_type_of(window), detail::window_control);
-            std::vector<std::string> inside;
-            for (auto* child : children_of(window)) {
-                inside.push_back(name_of(child));
-                child->Release();
-            }
-            EXPECT_EQ(inside, (std::vector<std::string>{"关闭", "切换失败", "知道了"}));
+            EXPECT_EQ(names_of_children(window), (std::vector<std::string>{"关闭", "切换失败", "知道了"}));
             window->Release();
             root->Release();
             EXPECT_EQ(activate(ctx, "关闭"), S_OK);

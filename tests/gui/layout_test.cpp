@@ -92,7 +92,9 @@ TEST(Layout, ARowCentredInTheRemainingAreaSitsInItsMiddle) {
             EXPECT_NEAR(text.center().y, 308.0f, 0.5f) << "nesting " << i;
             EXPECT_EQ(text.left(), mark.right() + 8.0f) << "nesting " << i;
         });
-        if (i == 2) EXPECT_NEAR((mark.left() + text.right()) * 0.5f, 210.0f, 0.5f);
+        if (i == 2) {
+            EXPECT_NEAR((mark.left() + text.right()) * 0.5f, 210.0f, 0.5f);  // across as well
+        }
     }
 }
 
@@ -182,8 +184,11 @@ TEST(Popup, OpensInsideTheWindowNearItsEdges) {
         EXPECT_LE(menu.right(), 420.0f) << c.label;
         EXPECT_LE(menu.bottom(), 640.0f) << c.label;
         EXPECT_GT(wrapped.height(), 20.0f) << c.label;  // wraps inside the window's width
-        if (c.anchor.y > 320) EXPECT_LE(menu.bottom(), anchor.top()) << c.label;
-        else EXPECT_GE(menu.top(), anchor.bottom()) << c.label;
+        if (c.anchor.y > 320) {
+            EXPECT_LE(menu.bottom(), anchor.top()) << c.label;
+        } else {
+            EXPECT_GE(menu.top(), anchor.bottom()) << c.label;
+        }
     }
 }
 
