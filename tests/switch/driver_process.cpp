@@ -5,6 +5,8 @@
 #include <atomic>
 #include <filesystem>
 
+#include "fixtures/steady_start.h"
+
 namespace velmora::test {
 namespace {
 
@@ -34,8 +36,11 @@ win::UniqueHandleNull start_driver_and_wait(std::wstring_view arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info)) {
+    const bool started = start_steadily(program.native(), [&] {
+        return ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &info) != FALSE;
+    });
+    if (!started) {
         ADD_FAILURE() << "the driver did not start, error " << ::GetLastError();
         return {};
     }

@@ -15,6 +15,7 @@
 #include "platform/windows/steam_install.h"
 #include "platform/windows/steam_processes.h"
 #include "platform/windows/text_conversion.h"
+#include "steady_launch_services.h"
 #include "switch/execute_operation.h"
 
 namespace velmora::test {
@@ -137,17 +138,29 @@ bool TransactionFixture::lock_is_free() const {
 OperationOutcome TransactionFixture::run(win::OperationServices& services, const Operation& operation,
                                          const std::function<void(ProgressStage)>& on_stage,
                                          const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
-    return run_with(&services, operation, on_stage, launch_args, cancel);
+    return run_with(on_stage, cancel, [&](ProgressReporter& reporter, const CancelFlag& flag) {
+        return execute_operation(services, context_, operation, launch_args, NOW, flag, reporter);
+    });
 }
 
 OperationOutcome TransactionFixture::run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage,
                                          const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
-    return run_with(nullptr, operation, on_stage, launch_args, cancel);
+    win::PlatformOperationServices platform;
+    SteadyLaunchServices steady(platform);
+    return run(steady, operation, on_stage, launch_args, cancel);
 }
 
-OperationOutcome TransactionFixture::run_with(win::OperationServices* services, const Operation& operation,
-                                              const std::function<void(ProgressStage)>& on_stage,
-                                              const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
+OperationOutcome TransactionFixture::run_as_application(const Operation& operation,
+                                                        const std::function<void(ProgressStage)>& on_stage,
+                                                        const std::vector<std::wstring>& launch_args) {
+    return run_with(on_stage, nullptr, [&](ProgressReporter& reporter, const CancelFlag& flag) {
+        return execute_operation(context_, operation, launch_args, NOW, flag, reporter);
+    });
+}
+
+OperationOutcome TransactionFixture::run_with(
+    const std::function<void(ProgressStage)>& on_stage, const CancelFlag* cancel,
+    const std::function<OperationOutcome(ProgressReporter&, const CancelFlag&)>& execute) {
     context_.materials.reset();
     context_.backup_trusted = true;
     auto [sender, receiver] = make_task_channel();
@@ -158,9 +171,7 @@ OperationOutcome TransactionFixture::run_with(win::OperationServices* services, 
                                   }
                               }};
     const CancelFlag not_cancelled{false};
-    const CancelFlag& flag = cancel ? *cancel : not_cancelled;
-    if (!services) return execute_operation(context_, operation, launch_args, NOW, flag, reporter);
-    return execute_operation(*services, context_, operation, launch_args, NOW, flag, reporter);
+    return execute(reporter, cancel ? *cancel : not_cancelled);
 }
 
 std::optional<win::RegistryValue> reg_sz(std::wstring_view text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/temp_steam.h"
+#include "app/progress_reporter.h"
 #include "platform/windows/cancel_flag.h"
 #include "platform/windows/operation_context.h"
 #include "platform/windows/operation_services.h"
@@ -56,14 +57,18 @@ public:
     OperationOutcome run(win::OperationServices& services, const Operation& operation,
                          const std::function<void(ProgressStage)>& on_stage = {},
                          const std::vector<std::wstring>& launch_args = {}, const CancelFlag* cancel = nullptr);
-    // The same through the entry point the application uses, on the platform's own services.
+    // The same on the platform's own services, with a start of Steam that the test machine could not make
+    // made again (SteadyLaunchServices).
     OperationOutcome run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage = {},
                          const std::vector<std::wstring>& launch_args = {}, const CancelFlag* cancel = nullptr);
+    // The same through the entry point the application calls, which takes the platform's services itself.
+    OperationOutcome run_as_application(const Operation& operation,
+                                        const std::function<void(ProgressStage)>& on_stage = {},
+                                        const std::vector<std::wstring>& launch_args = {});
 
 private:
-    OperationOutcome run_with(win::OperationServices* services, const Operation& operation,
-                              const std::function<void(ProgressStage)>& on_stage,
-                              const std::vector<std::wstring>& launch_args, const CancelFlag* cancel);
+    OperationOutcome run_with(const std::function<void(ProgressStage)>& on_stage, const CancelFlag* cancel,
+                              const std::function<OperationOutcome(ProgressReporter&, const CancelFlag&)>& execute);
 
     TempSteam steam_;
     win::OperationContext context_;
