@@ -16,23 +16,17 @@ std::filesystem::path driver_path() {
     return std::filesystem::path(path).parent_path() / L"velmora_transaction_driver.exe";
 }
 
+}  // namespace
+
 std::wstring unique_event_name() {
     static std::atomic<unsigned> counter{0};
     return L"Local\\VelmoraTests.driver." + std::to_wstring(::GetCurrentProcessId()) + L"." +
            std::to_wstring(counter++);
 }
 
-}  // namespace
-
-win::UniqueHandleNull start_driver_and_wait(std::wstring_view arguments) {
-    const std::wstring event_name = unique_event_name();
-    const win::UniqueHandleNull stopped(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
-    if (!stopped) {
-        ADD_FAILURE() << "no event, error " << ::GetLastError();
-        return {};
-    }
+win::UniqueHandleNull start_driver(std::wstring_view arguments) {
     const std::filesystem::path program = driver_path();
-    std::wstring command_line = L"\"" + program.native() + L"\" " + std::wstring(arguments) + L" " + event_name;
+    std::wstring command_line = L"\"" + program.native() + L"\" " + std::wstring(arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
@@ -44,8 +38,19 @@ win::UniqueHandleNull start_driver_and_wait(std::wstring_view arguments) {
         ADD_FAILURE() << "the driver did not start, error " << ::GetLastError();
         return {};
     }
-    win::UniqueHandleNull driver(info.hProcess);
     ::CloseHandle(info.hThread);
+    return win::UniqueHandleNull(info.hProcess);
+}
+
+win::UniqueHandleNull start_driver_and_wait(std::wstring_view arguments) {
+    const std::wstring event_name = unique_event_name();
+    const win::UniqueHandleNull stopped(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    if (!stopped) {
+        ADD_FAILURE() << "no event, error " << ::GetLastError();
+        return {};
+    }
+    win::UniqueHandleNull driver = start_driver(std::wstring(arguments) + L" " + event_name);
+    if (!driver) return {};
 
     const HANDLE waits[] = {stopped.get(), driver.get()};
     if (::WaitForMultipleObjects(2, waits, FALSE, 30'000) != WAIT_OBJECT_0) {

@@ -245,9 +245,9 @@ void expect_recoverable(const TransactionFixture& fixture, std::string_view orig
     }
     const std::string original_sha256 = record.at("original_vdf_sha256").get<std::string>();
     EXPECT_EQ(original_sha256, sha256_of(original_vdf));
+    // A swap cut short leaves no loginusers.vdf at all; the guide then copies the checked backup.
     const auto current = fixture.vdf_text();
-    ASSERT_TRUE(current) << "loginusers.vdf is never lost";
-    if (*current == original_vdf) return;
+    if (current == original_vdf) return;
     bool backed_up = false;
     for (const auto& file : fixture.journal_files()) {
         if (sha256_of(read_file(file)) == original_sha256) backed_up = true;

@@ -83,7 +83,7 @@ private:
 
 // What a person following docs/recovery.md needs from a journal left on disk: a recovery.json whose
 // record holds the original registry values, and the original loginusers.vdf bytes either in place or
-// in a journal file whose SHA-256 is the recorded `original_vdf_sha256`.
+// in a journal file whose SHA-256 is the recorded `original_vdf_sha256` (also when loginusers.vdf is missing).
 void expect_recoverable(const TransactionFixture& fixture, std::string_view original_vdf, bool changes_vdf);
 
 [[nodiscard]] std::string sha256_of(std::string_view bytes);
