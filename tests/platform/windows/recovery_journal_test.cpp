@@ -115,6 +115,8 @@ TEST_F(RecoveryJournal, PrepareNamesTheFilesAndWritesThemExclusively) {
     EXPECT_EQ(read_bytes(materials.recovery_json),
               render_recovery_document(materials, context.paths, switch_record()).value());
     EXPECT_EQ(read_bytes(vdf()), OLD_TEXT) << "preparing changes nothing of Steam's";
+    EXPECT_EQ(config_names(), (std::set<std::wstring>{L"loginusers.vdf", base + L".recovery.json", base + L".pending.vdf"}))
+        << "the temporary names are gone";
 }
 
 TEST_F(RecoveryJournal, EveryPreparationTakesANumberEvenOneThatFails) {
@@ -162,6 +164,22 @@ TEST_F(RecoveryJournal, ExistingNameFailsAndRegistersNothing) {
     EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(read_bytes(taken), "someone else's");
+    EXPECT_FALSE(fs::exists(taken.native() + L".partial")) << "the text written for it is removed again";
+}
+
+TEST_F(RecoveryJournal, FileAtTheTemporaryNameFailsTheWriteAndIsLeftAlone) {
+    prepare_switch();
+    const fs::path path = config() / L".velmora-planted.restore.vdf";
+    const fs::path partial = path.native() + L".partial";
+    write_bytes(partial, "someone else's");
+    const auto before = written();
+
+    const Status status = write_recovery_file(context, path, bytes_of("mine"));
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(read_bytes(partial), "someone else's");
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(RecoveryJournal, WriteWithoutMaterialsCreatesNoFile) {
@@ -332,6 +350,7 @@ TEST_F(RecoveryJournal, LeftoverScanFindsJournalsByNameOnly) {
         {L".velmora-12-345-0.pending.vdf", false, "a pending text alone"},
         {L"x.velmora-12-345-0.recovery.json", false, "a character before the prefix"},
         {L".velmora-12-345-0.recovery.json.old", false, "something after the extension"},
+        {L".velmora-12-345-0.recovery.json.partial", false, "a journal cut off while it was written"},
         {L".Velmora-12-345-0.recovery.json", false, "the prefix in other letters"},
     };
     std::set<fs::path> expected;
