@@ -1,13 +1,14 @@
 // A test-only program that stops dead in the middle of a transaction, so that a test can kill it there.
 //
 //   run <steam dir> <steam key> <Switch|Delete|LaunchOnly> <stop after call> <failing call or -> <event>
-//       runs the operation with the real services; right after the call numbered <stop after call> it
-//       sets the named event and waits to be killed. A failing call, if given, fails without reaching the
+//       runs the operation with the real services (as SteadyLaunchServices has them); right after the
+//       call numbered <stop after call> it sets the named event and waits to be killed. A failing call, if given, fails without reaching the
 //       system, so that the stop can also fall inside a rollback.
 //   hold-lock <steam.exe> <event>
 //       takes the operation lock of that Steam, sets the event and waits to be killed.
 //   transact <steam dir> <steam key> <operation> <event prefix>
-//       runs the operation to its end with the real services and nothing scripted, so that a test can kill
+//       runs the operation to its end with the real services and nothing scripted (a start of Steam that the
+//       test machine could not make is made again, see steady_start.h), so that a test can kill
 //       it at any instant. It sets the event "<prefix>.stage<n>" as each stage is reported, where the test
 //       made one. <operation> is "Switch:<id>", "Delete:<id>,<id>..." or "LaunchOnly". The exit code tells
 //       the outcome: 10 completed, 11 failed before the commit, 12 rolled back, 13 rollback incomplete.
@@ -24,6 +25,7 @@
 #include "platform/windows/text_conversion.h"
 #include "platform/windows/unique_handle.h"
 #include "scripted_services.h"
+#include "steady_launch_services.h"
 #include "switch/execute_operation.h"
 #include "transaction_walk.h"
 
@@ -58,7 +60,8 @@ int run(const wchar_t* steam_dir, const wchar_t* steam_key, std::wstring_view op
     context.paths = std::move(*paths);
     context.steam_key = win::to_utf8_lossy(steam_key);
 
-    win::PlatformOperationServices real;
+    win::PlatformOperationServices platform;
+    test::SteadyLaunchServices real(platform);
     test::ScriptedServices services(real);
     services.after(stop_after, [event_name] { signal_and_wait(event_name); });
     if (std::wstring_view(failing_call) != L"-") services.fail_at(std::stoul(failing_call));
@@ -117,7 +120,8 @@ int transact(const wchar_t* steam_dir, const wchar_t* steam_key, std::wstring_vi
                                   }
                               }};
     const CancelFlag not_cancelled{false};
-    win::PlatformOperationServices real;
+    win::PlatformOperationServices platform;
+    test::SteadyLaunchServices real(platform);
     return exit_code_of(execute_operation(real, context, *operation, {}, test::NOW, not_cancelled, reporter));
 }
 

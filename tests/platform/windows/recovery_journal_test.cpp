@@ -153,33 +153,27 @@ TEST_F(RecoveryJournal, PathThatIsNotUnicodeStopsBeforeAnythingIsWritten) {
     EXPECT_EQ(config_names(), std::set<std::wstring>{L"loginusers.vdf"});
 }
 
-TEST_F(RecoveryJournal, ExistingNameFailsAndRegistersNothing) {
+TEST_F(RecoveryJournal, ATakenNameFailsTheWriteRegistersNothingAndIsLeftAlone) {
     prepare_switch();
-    const fs::path taken = config() / L".velmora-taken.restore.vdf";
-    write_bytes(taken, "someone else's");
-    const auto before = written();
-
-    const Status status = write_recovery_file(context, taken, bytes_of("mine"));
-    ASSERT_FALSE(status);
-    EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
-    EXPECT_EQ(written(), before);
-    EXPECT_EQ(read_bytes(taken), "someone else's");
-    EXPECT_FALSE(fs::exists(taken.native() + L".partial")) << "the text written for it is removed again";
-}
-
-TEST_F(RecoveryJournal, FileAtTheTemporaryNameFailsTheWriteAndIsLeftAlone) {
-    prepare_switch();
-    const fs::path path = config() / L".velmora-planted.restore.vdf";
+    const fs::path path = config() / L".velmora-taken.restore.vdf";
     const fs::path partial = path.native() + L".partial";
-    write_bytes(partial, "someone else's");
-    const auto before = written();
+    struct Case {
+        const char* why;
+        fs::path taken;
+    };
+    for (const Case& c : {Case{"the final name", path}, Case{"the temporary name it is written under", partial}}) {
+        SCOPED_TRACE(c.why);
+        write_bytes(c.taken, "someone else's");
+        const auto before = written();
 
-    const Status status = write_recovery_file(context, path, bytes_of("mine"));
-    ASSERT_FALSE(status);
-    EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
-    EXPECT_EQ(written(), before);
-    EXPECT_EQ(read_bytes(partial), "someone else's");
-    EXPECT_FALSE(fs::exists(path));
+        const Status status = write_recovery_file(context, path, bytes_of("mine"));
+        ASSERT_FALSE(status);
+        EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(read_bytes(c.taken), "someone else's");
+        EXPECT_EQ(config_names().size(), 4u) << "loginusers.vdf, the journal, pending.vdf and the taken name";
+        fs::remove(c.taken);
+    }
 }
 
 TEST_F(RecoveryJournal, WriteWithoutMaterialsCreatesNoFile) {
