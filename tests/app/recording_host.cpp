@@ -1,4 +1,4 @@
-#include "app_test_support.h"
+#include "recording_host.h"
 
 #include <chrono>
 #include <thread>
