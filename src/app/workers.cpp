@@ -1,6 +1,7 @@
 #include "app/workers.h"
 
 #include "app/app.h"
+#include "app/load_accounts.h"
 #include "platform/windows/operation_context.h"
 #include "platform/windows/steam_install.h"
 #include "switch/execute_operation.h"

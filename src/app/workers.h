@@ -41,9 +41,6 @@ struct OperationTask {
 void run_load_task(LoadTask task);
 void run_operation_task(OperationTask task);
 
-// Finds the accounts; runs on the load worker only.
-[[nodiscard]] Result<LoadResult> load_accounts(std::optional<std::string> user);
-
 // Runs a task's work and sends the message it gives, or `WorkerDied` when the work fails unexpectedly
 // instead of returning; then asks for a repaint. Exactly one message, whatever happens.
 template <class Work>
