@@ -94,6 +94,14 @@ std::filesystem::path own_directory() {
     return std::filesystem::path(path).parent_path();
 }
 
+// The program's process; a test that stops early does not leave it running.
+struct Program {
+    ~Program() {
+        if (process && is_running(process.get())) ::TerminateProcess(process.get(), 2);
+    }
+    win::UniqueHandleNull process;
+};
+
 win::UniqueHandleNull start_velmora(const std::wstring& arguments) {
     const std::filesystem::path exe = own_directory() / L"velmora.exe";
     std::wstring command_line = L"\"" + exe.native() + L"\" " + arguments;
@@ -202,9 +210,9 @@ struct ProgramFixture {
 TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndCloses) {
     ProgramFixture fixture;
     const std::int64_t before = now_seconds();
-    const win::UniqueHandleNull program = start_velmora(L"-user=bob extra \"quoted arg\"");
-    ASSERT_TRUE(program);
-    EXPECT_EQ(wait_for_exit(program.get(), 60s), std::optional<DWORD>(0)) << "the window closed by itself";
+    const Program program{start_velmora(L"-user=bob extra \"quoted arg\"")};
+    ASSERT_TRUE(program.process);
+    EXPECT_EQ(wait_for_exit(program.process.get(), 60s), std::optional<DWORD>(0)) << "the window closed by itself";
     const std::int64_t after = now_seconds();
 
     EXPECT_FALSE(is_running(fixture.running.get())) << "the Steam that ran was stopped";
@@ -235,19 +243,18 @@ TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndC
 TEST(Program, ARefusedCommandLineOpensTheWindowAndChangesNothing) {
     ProgramFixture fixture;
     // Were the first argument taken for a name, or passed over, the valid name after it would switch at once.
-    const win::UniqueHandleNull program =
-        start_velmora(L"-user=" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L" -user=bob");
-    ASSERT_TRUE(program);
+    const Program program{start_velmora(L"-user=" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L" -user=bob")};
+    ASSERT_TRUE(program.process);
     HWND window = nullptr;
     for (int i = 0; i < 300 && window == nullptr; ++i) {
         std::this_thread::sleep_for(50ms);
-        window = window_of_process(::GetProcessId(program.get()));
+        window = window_of_process(::GetProcessId(program.process.get()));
     }
     ASSERT_NE(window, nullptr) << "the window opened";
-    EXPECT_EQ(wait_for_exit(program.get(), 2s), std::nullopt) << "and stays open";
+    EXPECT_EQ(wait_for_exit(program.process.get(), 2s), std::nullopt) << "and stays open";
 
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(wait_for_exit(program.get(), 20s), std::optional<DWORD>(0));
+    EXPECT_EQ(wait_for_exit(program.process.get(), 20s), std::optional<DWORD>(0));
     EXPECT_TRUE(is_running(fixture.running.get()));
     EXPECT_EQ(TempSteam::command_lines(fixture.steam.dir()).size(), 1u);
     EXPECT_EQ(read_text(fixture.vdf_path()), fixture.original_vdf);
