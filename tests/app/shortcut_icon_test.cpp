@@ -12,7 +12,7 @@ namespace {
 
 TEST(ShortcutIcon, HeaderDirectoryAndFiveFramesBackToBack) {
     // Not square: every frame is stretched to its square.
-    const auto avatar = test::pattern_image(184, 120, true);
+    const auto avatar = test::pattern_image(184, 120, test::PHOTO_NOISE);
     const auto icon = encode_icon(avatar);
     ASSERT_TRUE(icon) << to_text(icon.error());
     const std::span<const std::uint8_t> bytes(*icon);

@@ -73,7 +73,7 @@ TEST(AccountShortcut, LinkBesideTheRunningProgramWithTheAvatarAsIcon) {
     const auto folder = executable->parent_path();
     const std::string id = "76561198000000101";
     AppWithSteam fixture({account_named("76561198000000100", "other"), account_named(id, "e2e 账户\\")});
-    fixture.give_avatar(1, test::png_of(test::pattern_image(184, 184, true)));
+    fixture.give_avatar(1, test::png_of(test::pattern_image(184, 184, test::PHOTO_NOISE)));
 
     WrittenBesideProgram written;
     const auto link_path = folder / L"e2e 账户_.lnk";
