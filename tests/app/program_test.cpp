@@ -210,7 +210,9 @@ struct ProgramFixture {
 TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndCloses) {
     ProgramFixture fixture;
     const std::int64_t before = now_seconds();
-    const Program program{start_velmora(L"-user=bob extra \"quoted arg\"")};
+    // The last argument is not valid Unicode: steam.exe gets it as it came.
+    const std::wstring odd = L"odd" + std::wstring(1, static_cast<wchar_t>(0xD800));
+    const Program program{start_velmora(L"-user=bob extra \"quoted arg\" " + odd)};
     ASSERT_TRUE(program.process);
     EXPECT_EQ(wait_for_exit(program.process.get(), 60s), std::optional<DWORD>(0)) << "the window closed by itself";
     const std::int64_t after = now_seconds();
@@ -218,7 +220,7 @@ TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndC
     EXPECT_FALSE(is_running(fixture.running.get())) << "the Steam that ran was stopped";
     ASSERT_TRUE(TempSteam::wait_for_command_lines(fixture.steam.dir(), 2)) << "and started again";
     EXPECT_EQ(split_command_line(TempSteam::command_lines(fixture.steam.dir()).at(1)),
-              (std::vector<std::wstring>{L"extra", L"quoted arg"}));
+              (std::vector<std::wstring>{L"extra", L"quoted arg", odd}));
 
     const std::string vdf = read_text(fixture.vdf_path());
     bool matched = false;
