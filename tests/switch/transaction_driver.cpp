@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/progress_reporter.h"
 #include "platform/windows/operation_lock.h"
 #include "platform/windows/steam_install.h"
 #include "platform/windows/text_conversion.h"
@@ -66,8 +65,7 @@ int run(const wchar_t* steam_dir, const wchar_t* steam_key, std::wstring_view op
     services.after(stop_after, [event_name] { signal_and_wait(event_name); });
     if (std::wstring_view(failing_call) != L"-") services.fail_at(std::stoul(failing_call));
 
-    auto [sender, receiver] = make_task_channel();
-    ProgressReporter reporter{std::move(sender), {}};
+    test::StageSink reporter;
     const CancelFlag not_cancelled{false};
     (void)execute_operation(services, context, chosen->operation, {}, test::NOW, not_cancelled, reporter);
     return 5;  // the transaction ended before the stop
@@ -111,14 +109,10 @@ int transact(const wchar_t* steam_dir, const wchar_t* steam_key, std::wstring_vi
         const std::wstring name = event_prefix + L".stage" + std::to_wstring(stage);
         stage_events.emplace_back(::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
     }
-    auto [sender, receiver] = make_task_channel();
-    ProgressReporter reporter{std::move(sender), [&receiver, &stage_events] {
-                                  while (auto message = receiver.try_receive()) {
-                                      const auto stage = std::get<TaskMessage::Progress>(message->value).stage;
-                                      const auto& event = stage_events.at(static_cast<std::size_t>(stage));
-                                      if (event) ::SetEvent(event.get());
-                                  }
-                              }};
+    test::StageSink reporter([&stage_events](ProgressStage stage) {
+        const auto& event = stage_events.at(static_cast<std::size_t>(stage));
+        if (event) ::SetEvent(event.get());
+    });
     const CancelFlag not_cancelled{false};
     win::PlatformOperationServices platform;
     test::SteadyLaunchServices real(platform);

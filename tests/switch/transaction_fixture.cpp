@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/progress_reporter.h"
 #include "platform/windows/operation_lock.h"
 #include "platform/windows/sha256.h"
 #include "platform/windows/steam_install.h"
@@ -138,9 +137,11 @@ bool TransactionFixture::lock_is_free() const {
 OperationOutcome TransactionFixture::run(win::OperationServices& services, const Operation& operation,
                                          const std::function<void(ProgressStage)>& on_stage,
                                          const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
-    return run_with(on_stage, cancel, [&](ProgressReporter& reporter, const CancelFlag& flag) {
-        return execute_operation(services, context_, operation, launch_args, NOW, flag, reporter);
-    });
+    fresh_context();
+    StageSink progress(on_stage);
+    const CancelFlag not_cancelled{false};
+    return execute_operation(services, context_, operation, launch_args, NOW, cancel ? *cancel : not_cancelled,
+                             progress);
 }
 
 OperationOutcome TransactionFixture::run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage,
@@ -153,25 +154,15 @@ OperationOutcome TransactionFixture::run(const Operation& operation, const std::
 OperationOutcome TransactionFixture::run_as_application(const Operation& operation,
                                                         const std::function<void(ProgressStage)>& on_stage,
                                                         const std::vector<std::wstring>& launch_args) {
-    return run_with(on_stage, nullptr, [&](ProgressReporter& reporter, const CancelFlag& flag) {
-        return execute_operation(context_, operation, launch_args, NOW, flag, reporter);
-    });
+    fresh_context();
+    StageSink progress(on_stage);
+    const CancelFlag not_cancelled{false};
+    return execute_operation(context_, operation, launch_args, NOW, not_cancelled, progress);
 }
 
-OperationOutcome TransactionFixture::run_with(
-    const std::function<void(ProgressStage)>& on_stage, const CancelFlag* cancel,
-    const std::function<OperationOutcome(ProgressReporter&, const CancelFlag&)>& execute) {
+void TransactionFixture::fresh_context() {
     context_.materials.reset();
     context_.backup_trusted = true;
-    auto [sender, receiver] = make_task_channel();
-    ProgressReporter reporter{std::move(sender), [&receiver, &on_stage] {
-                                  while (auto message = receiver.try_receive()) {
-                                      const auto stage = std::get<TaskMessage::Progress>(message->value).stage;
-                                      if (on_stage) on_stage(stage);
-                                  }
-                              }};
-    const CancelFlag not_cancelled{false};
-    return execute(reporter, cancel ? *cancel : not_cancelled);
 }
 
 std::optional<win::RegistryValue> reg_sz(std::wstring_view text) {

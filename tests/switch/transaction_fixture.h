@@ -10,15 +10,27 @@
 #include <vector>
 
 #include "fixtures/temp_steam.h"
-#include "app/progress_reporter.h"
 #include "platform/windows/cancel_flag.h"
 #include "platform/windows/operation_context.h"
 #include "platform/windows/operation_services.h"
 #include "platform/windows/registry.h"
 #include "switch/operation.h"
 #include "switch/operation_outcome.h"
+#include "switch/progress_sink.h"
 
 namespace velmora::test {
+
+// Hands each reported stage to a function, on the transaction's own thread; without one, stages are ignored.
+class StageSink final : public ProgressSink {
+public:
+    explicit StageSink(std::function<void(ProgressStage)> on_stage = {}) : on_stage_(std::move(on_stage)) {}
+    void report(ProgressStage stage) override {
+        if (on_stage_) on_stage_(stage);
+    }
+
+private:
+    std::function<void(ProgressStage)> on_stage_;
+};
 
 // Three remembered accounts as Steam writes them, alice the auto-login account.
 extern const std::string_view SAMPLE_VDF;
@@ -67,8 +79,7 @@ public:
                                         const std::vector<std::wstring>& launch_args = {});
 
 private:
-    OperationOutcome run_with(const std::function<void(ProgressStage)>& on_stage, const CancelFlag* cancel,
-                              const std::function<OperationOutcome(ProgressReporter&, const CancelFlag&)>& execute);
+    void fresh_context();
 
     TempSteam steam_;
     win::OperationContext context_;
