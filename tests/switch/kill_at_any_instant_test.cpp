@@ -44,7 +44,8 @@ std::string many_accounts_vdf() {
         const std::string n = std::to_string(i);
         text += "\t\"" + steam_id(i) + "\"\n\t{\n";
         text += "\t\t\"AccountName\"\t\t\"player_" + n + "\"\n";
-        text += "\t\t\"PersonaName\"\t\t\"" + (i % 3 == 0 ? "玩家 " + n : i % 3 == 1 ? "Gamer " + n : "Игрок " + n) + "\"\n";
+        const std::string persona = i % 3 == 0 ? "玩家 " + n : i % 3 == 1 ? "Gamer " + n : "Игрок " + n;
+        text += "\t\t\"PersonaName\"\t\t\"" + persona + "\"\n";
         text += "\t\t\"RememberPassword\"\t\t\"1\"\n";
         text += "\t\t\"WantsOfflineMode\"\t\t\"0\"\n";
         text += "\t\t\"SkipOfflineModeWarning\"\t\t\"0\"\n";
@@ -104,7 +105,9 @@ EndStates end_states(const KillCase& c) {
 }
 
 std::uint32_t seed() {
-    if (const char* text = std::getenv("VELMORA_KILL_SEED")) return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    if (const char* text = std::getenv("VELMORA_KILL_SEED")) {
+        return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    }
     return static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
 }
 

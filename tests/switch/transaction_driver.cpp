@@ -2,8 +2,8 @@
 //
 //   run <steam dir> <steam key> <Switch|Delete|LaunchOnly> <stop after call> <failing call or -> <event>
 //       runs the operation with the real services (as SteadyLaunchServices has them); right after the
-//       call numbered <stop after call> it sets the named event and waits to be killed. A failing call, if given, fails without reaching the
-//       system, so that the stop can also fall inside a rollback.
+//       call numbered <stop after call> it sets the named event and waits to be killed. A failing call, if
+//       given, fails without reaching the system, so that the stop can also fall inside a rollback.
 //   hold-lock <steam.exe> <event>
 //       takes the operation lock of that Steam, sets the event and waits to be killed.
 //   transact <steam dir> <steam key> <operation> <event prefix>

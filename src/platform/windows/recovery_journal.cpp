@@ -116,8 +116,9 @@ Status write_recovery_file(OperationContext& context, const fs::path& path, std:
     const fs::path partial = path.native() + std::wstring(PARTIAL_FILE_SUFFIX);
     {
         // CREATE_NEW never overwrites; FILE_FLAG_OPEN_REPARSE_POINT keeps a planted link from being followed.
-        UniqueFile file(::CreateFileW(partial.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        UniqueFile file(::CreateFileW(partial.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!file) return fail(last_io_error());
         written.push_back(partial);
 

@@ -115,8 +115,8 @@ TEST_F(RecoveryJournal, PrepareNamesTheFilesAndWritesThemExclusively) {
     EXPECT_EQ(read_bytes(materials.recovery_json),
               render_recovery_document(materials, context.paths, switch_record()).value());
     EXPECT_EQ(read_bytes(vdf()), OLD_TEXT) << "preparing changes nothing of Steam's";
-    EXPECT_EQ(config_names(), (std::set<std::wstring>{L"loginusers.vdf", base + L".recovery.json", base + L".pending.vdf"}))
-        << "the temporary names are gone";
+    const std::set<std::wstring> names{L"loginusers.vdf", base + L".recovery.json", base + L".pending.vdf"};
+    EXPECT_EQ(config_names(), names) << "the temporary names are gone";
 }
 
 TEST_F(RecoveryJournal, EveryPreparationTakesANumberEvenOneThatFails) {
