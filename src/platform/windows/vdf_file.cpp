@@ -1,44 +1,46 @@
 #include "platform/windows/vdf_file.h"
 
-#include <algorithm>
-
-#include "platform/windows/unique_handle.h"
+#include "platform/windows/canonical_path.h"
+#include "platform/windows/capped_file_read.h"
+#include "platform/windows/text_conversion.h"
 #include "platform/windows/win32_error.h"
 
 namespace velmora::win {
+namespace {
+
+bool same_name_ignoring_case(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The file reached through this name lies elsewhere: a link that the system followed when it opened it.
+Result<bool> opened_elsewhere(HANDLE file, const std::filesystem::path& path) {
+    VELMORA_TRY_ASSIGN(const std::filesystem::path opened, final_path_of(file));
+    VELMORA_TRY_ASSIGN(const std::filesystem::path folder, canonicalize_path(path.parent_path()));
+    return !same_path(opened.parent_path(), folder) || !same_name_ignoring_case(opened.filename(), path.filename());
+}
+
+}  // namespace
 
 Result<std::vector<std::uint8_t>> read_vdf_file(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> bytes;
-    {
-        UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return fail(last_io_error());
-
-        // One byte past the cap tells an oversized file apart without reading the rest of it.
-        constexpr std::size_t limit = MAX_VDF_FILE_BYTES + 1;
-        LARGE_INTEGER size{};
-        const std::size_t expected =
-            ::GetFileSizeEx(file.get(), &size) ? static_cast<std::size_t>(std::clamp<LONGLONG>(size.QuadPart, 0, limit))
-                                               : 0;
-        // Room for one byte more than the size reported, so that the end of file shows without growing.
-        bytes.resize(std::min(limit, std::max<std::size_t>(expected + 1, 4096)));
-        std::size_t filled = 0;
-        for (;;) {
-            if (filled == bytes.size()) {
-                if (filled == limit) break;
-                bytes.resize(std::min(limit, bytes.size() * 2));
-            }
-            DWORD read = 0;
-            if (!::ReadFile(file.get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled), &read,
-                            nullptr))
-                return fail(last_io_error());
-            if (read == 0) break;
-            filled += read;
-        }
-        bytes.resize(filled);
-    }
+    // One byte past the cap tells an oversized file apart without reading the rest of it.
+    VELMORA_TRY_ASSIGN(auto bytes, read_file_capped(path, MAX_VDF_FILE_BYTES + 1));
     if (bytes.size() > MAX_VDF_FILE_BYTES) return fail(invalid_error("VDF 文件超过 4 MiB 上限"));
     return bytes;
+}
+
+Status require_plain_file(HANDLE file, const std::filesystem::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) return fail(last_io_error());
+    const std::string shown = to_utf8_lossy(path.native());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return fail(invalid_error("登录配置是符号链接或重解析点，请换成普通文件后重试：" + shown));
+    if (info.nNumberOfLinks > 1)
+        return fail(invalid_error("登录配置有多个硬链接，请换成只有一个名称的普通文件后重试：" + shown));
+    // Wine opens a Unix symbolic link as the file it points to and shows no reparse point; only the
+    // name of the opened file tells.
+    VELMORA_TRY_ASSIGN(const bool elsewhere, opened_elsewhere(file, path));
+    if (elsewhere) return fail(invalid_error("登录配置是符号链接或重解析点，请换成普通文件后重试：" + shown));
+    return {};
 }
 
 Status replace_file(const std::filesystem::path& replaced, const std::filesystem::path& replacement,
