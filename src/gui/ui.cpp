@@ -176,6 +176,12 @@ Response Ui::allocate_exact_size(Vec2 size, Sense sense) {
     return interact(rect, next_auto_id(), sense);
 }
 
+Response Ui::allocate_exact_size(Vec2 size, Sense sense, Id id) {
+    const Rect rect = place(size);
+    advance_after(rect);
+    return interact(rect, id, sense);
+}
+
 Response Ui::allocate_rect(Rect rect, Sense sense) {
     advance_after(rect);
     return interact(rect, next_auto_id(), sense);
