@@ -15,9 +15,7 @@ void draw_central(gui::Ui& ui, App& app, const Palette& palette) {
 }
 
 void draw_loading_view(gui::Ui& ui, const Palette& palette) {
-    // One row in the middle of the whole central area, its items centred on each other.
-    const gui::Layout row{gui::Direction::LeftToRight, gui::Align::Center, false, true};
-    ui.with_layout(row, [&](gui::Ui& centred) { draw_loading_label(centred, palette); });
+    ui.centered_row([&](gui::Ui& row) { draw_loading_label(row, palette); });
 }
 
 void draw_loading_label(gui::Ui& ui, const Palette& palette) {

@@ -31,7 +31,7 @@ void draw_delete_confirmation(gui::Ui& root, App& app, const Palette& palette) {
     for (const Account& account : collect_marked_accounts(app))
         labels.push_back(format_account_label(account, app.mask_account, app.mask_persona));
     gui::Context& ctx = root.ctx();
-    const gui::ModalResponse modal = ctx.modal(gui::Id::from("delete-confirmation"), [&](gui::Ui& ui) {
+    const gui::ModalResponse modal = ctx.modal(gui::Id::from("delete-confirmation"), "删除登录记录", [&](gui::Ui& ui) {
         draw_delete_dialog(ui, labels, palette, flags);
     });
     if (flags.delete_pressed)

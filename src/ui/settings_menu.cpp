@@ -60,7 +60,7 @@ void draw_settings_button(gui::Ui& ui, const Palette& palette, App& app) {
     paint_gear_icon(ui, button.center, button.stroke);
     ui.on_hover_text(button.response, SETTINGS_TOOLTIP);
     describe_icon_button(ui, button.response, ui.is_enabled(), SETTINGS_TOOLTIP);
-    ui.popup_below(button.response, {.min_width = MENU_MIN_WIDTH},
+    ui.popup_below(button.response, {.min_width = MENU_MIN_WIDTH, .access_label = std::string(SETTINGS_TOOLTIP)},
                    [&](gui::Ui& menu) { draw_settings_menu(menu, app, palette); });
 }
 

@@ -28,6 +28,7 @@ void draw_badge(gui::Ui& ui, const std::string& text, const Palette& palette) {
     const gui::Response badge = ui.allocate_exact_size(size, gui::Sense::hover());
     ui.painter().rect_filled(badge.rect, BADGE_HEIGHT / 2.0f, palette.muted_fill);
     if (!layout.empty()) ui.painter().text(badge.rect.center() - layout.size * 0.5f, layout);
+    ui.describe(badge, {gui::AccessRole::Text, text, true, std::nullopt});
 }
 
 void draw_close_button(gui::Ui& ui, const Palette& palette) {

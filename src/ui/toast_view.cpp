@@ -45,6 +45,7 @@ void draw_toast(gui::Ui& root, App& app, const Palette& palette) {
         .layer = gui::Layer::Foreground,
         .offset = {0.0f, -toast_lift(app.needs_reload)},
         .frame = gui::FrameStyle{palette.footer_fill, {1.0f, palette.outline}, 4.0f, TOAST_MARGIN},
+        .content_width = width - TOAST_MARGIN.left - TOAST_MARGIN.right,
     };
     const gui::Rect taken = ctx.area(gui::Id::from("toast"), options, [&](gui::Ui& ui) {
         draw_toast_label(ui, width, app.toast.text, app.toast.is_error, palette);
@@ -64,7 +65,7 @@ void draw_toast(gui::Ui& root, App& app, const Palette& palette) {
 }
 
 void draw_toast_label(gui::Ui& ui, float width, std::string_view text, bool is_error, const Palette& palette) {
-    ui.set_width(width - TOAST_MARGIN.left - TOAST_MARGIN.right);
+    ui.set_min_width(width - TOAST_MARGIN.left - TOAST_MARGIN.right);
     ui.label(text, {.color = is_error ? palette.danger : palette.text_primary, .wrap = gui::TextWrap::Wrap});
 }
 
