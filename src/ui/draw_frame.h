@@ -5,7 +5,7 @@
 
 namespace velmora::ui {
 
-// The App's view step: the whole window, drawn anew from the state every frame.
+// The view step: draws the whole window from the App's state and applies what the user does there.
 void draw_frame(gui::Ui& root, App& app);
 
 }  // namespace velmora::ui
