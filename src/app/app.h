@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/app_host.h"
 #include "app/task_message.h"
 #include "domain/account.h"
 #include "domain/result.h"
@@ -96,23 +97,45 @@ struct App {
     DeleteDialog delete_dialog = DeleteDialog::Closed;
     gui::SystemTheme last_system_theme = gui::SystemTheme::None;
     BusyState busy;
+
+    // Where the settings are read and saved; tests use keys of their own.
+    std::string settings_key{win::SETTINGS_KEY_PATH};
+    // The logic step let a close through in this frame: nothing may start any more.
+    bool closing = false;
+
+    App() = default;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    // Waits for a worker that still runs, as the exit step does.
+    ~App();
 };
+
+// Each operation that reaches the window takes the shell's context; the same operation on an `AppHost`
+// is what it runs, and what tests drive.
 
 // ---- construction, tasks
 [[nodiscard]] std::unique_ptr<App> init_app(gui::Context& ctx, Result<CliArgs> command_line);
+[[nodiscard]] std::unique_ptr<App> init_app(AppHost& host, Result<CliArgs> command_line,
+                                            std::string_view settings_key = win::SETTINGS_KEY_PATH);
 void start_load(App& app, gui::Context& ctx);
+void start_load(App& app, AppHost& host);
 void start_operation(App& app, gui::Context& ctx, Operation operation);
+void start_operation(App& app, AppHost& host, Operation operation);
 void join_worker(App& app);
 
 // ---- the logic and exit steps
 void advance_frame(App& app, gui::Context& ctx);
+void advance_frame(App& app, AppHost& host);
 void shut_down(App& app);
 
 // ---- settings actions and the delete confirmation
 void change_masking(App& app, bool mask_account, bool mask_persona);
 void change_scale(App& app, gui::Context& ctx, std::uint32_t percent);
+void change_scale(App& app, AppHost& host, std::uint32_t percent);
 void change_theme(App& app, gui::Context& ctx, win::Theme theme);
+void change_theme(App& app, AppHost& host, win::Theme theme);
 void confirm_delete(App& app, gui::Context& ctx);
+void confirm_delete(App& app, AppHost& host);
 [[nodiscard]] std::vector<std::reference_wrapper<const Account>> collect_marked_accounts(const App& app);
 
 // ---- shortcuts (on the UI thread)

@@ -88,6 +88,9 @@ struct AreaOptions {
     // The area's bottom centre sits on the window's bottom centre, moved by this offset.
     Vec2 offset;
     std::optional<FrameStyle> frame;
+    // The content is exactly this wide (inside the frame's margins): wrapping text wraps within it, elided
+    // text is cut at it, and nothing widens the area.
+    std::optional<float> content_width;
 };
 
 // What the shell reports for the current frame and the commands the program sends to the window.
@@ -139,7 +142,10 @@ public:
     void prepare_glyphs(std::string_view text, std::optional<float> size = std::nullopt);
 
     // ---- floating containers
+    // Modals and fixed windows are containers for screen readers (a window named by `access_label` or the
+    // title), and so are popups (a pane); the nodes of their content lie under them.
     ModalResponse modal(Id id, const std::function<void(Ui&)>& content);
+    ModalResponse modal(Id id, std::string_view access_label, const std::function<void(Ui&)>& content);
     void fixed_window(const FixedWindowOptions& options, const std::function<void(Ui&)>& content);
     // Gives the rectangle the area took.
     Rect area(Id id, const AreaOptions& options, const std::function<void(Ui&)>& content);

@@ -3,6 +3,7 @@
 #include <imgui_impl_win32.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/frame_loop.h"
 #include "gui/imgui_bridge.h"
@@ -76,7 +77,7 @@ void move_focus_on_tab(ShellCore& core) {
     if (!g.OpenPopupStack.empty()) top = g.OpenPopupStack.back().Window;
     std::vector<const ShellCore::Focusable*> candidates;
     for (const auto& item : core.focusables)
-        if (top == nullptr || ImGui::IsWindowChildOf(item.window, top, true)) candidates.push_back(&item);
+        if (item.described && (top == nullptr || ImGui::IsWindowChildOf(item.window, top, true))) candidates.push_back(&item);
     if (candidates.empty()) return;
     const auto current = std::find_if(candidates.begin(), candidates.end(), [&](const auto* item) { return item->id == g.NavId; });
     std::ptrdiff_t index = 0;
@@ -216,8 +217,13 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     for (const auto& popup : GImGui->OpenPopupStack) core.popups_at_start.push_back(popup.PopupId);
     // Enter activates the focused widget like Space does.
     if (io.KeysDown[VK_RETURN]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
-    // A client of UI Automation activated a widget: it reports a click in this frame.
-    if (core.uia) core.injected_click = core.uia->take_activation().value_or(0);
+    // A client of UI Automation activated a widget: it reports a click in this frame, or in the next one
+    // when it had to be scrolled into view first.
+    core.click_was_deferred = core.deferred_click != 0;
+    if (core.click_was_deferred)
+        core.injected_click = std::exchange(core.deferred_click, 0);
+    else if (core.uia)
+        core.injected_click = core.uia->take_activation().value_or(0);
     ImGui_ImplWin32_NewFrame();
     if (io.DeltaTime <= 0.0f) io.DeltaTime = 1e-6f;
     io.MousePos = core.mouse_pixels;

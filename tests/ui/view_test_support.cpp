@@ -1,0 +1,79 @@
+#include "view_test_support.h"
+
+#include <array>
+
+#include "ui/draw_frame.h"
+
+namespace velmora::ui::testing {
+
+namespace {
+
+// A plain orange square stands in for the application icon.
+constexpr std::array<std::uint8_t, 16> ICON_PIXELS{255, 128, 0, 255, 255, 128, 0, 255, 255, 128, 0, 255, 255, 128, 0, 255};
+
+const gui::AccessNode* find_role(const gui::Context& ctx, std::string_view label, bool interactive) {
+    for (const gui::AccessNode& node : ctx.accessibility().nodes)
+        if (node.description.label == label && gui::is_interactive(node.description.role) == interactive) return &node;
+    return nullptr;
+}
+
+}  // namespace
+
+Account demo_account(std::size_t number) {
+    const std::string n = std::to_string(number);
+    return {.steam_id64 = "7656119800000000" + n, .account_name = "user" + n, .persona_name = "玩家" + n,
+            .timestamp = "1700000000"};
+}
+
+std::unique_ptr<App> make_app(std::size_t count) {
+    auto app = std::make_unique<App>();
+    for (std::size_t i = 1; i <= count; ++i) app->accounts.push_back(demo_account(i));
+    app->cancel_flag = std::make_shared<CancelFlag>(false);
+    return app;
+}
+
+Status run_view(App& app, Steps& steps, const ViewRun& run) {
+    bool started = false;
+    const Status status = gui::testing::run_script(gui::testing::test_window_options(run.size), {
+        .advance = [&](gui::Context& ctx) {
+            if (!started) {
+                started = true;
+                ctx.set_theme(run.theme);
+                ctx.set_zoom_keys_enabled(false);
+                app.icon_texture = ctx.load_texture("steam-icon", {2, 2, ICON_PIXELS});
+            }
+            steps.advance(ctx);
+        },
+        .draw = [&](gui::Ui& root) {
+            draw_frame(root, app);
+            if (run.after_draw) run.after_draw(root);
+        },
+        .exit = [&] { join_worker(app); },
+    });
+    EXPECT_TRUE(steps.finished()) << "stopped before step " << steps.reached();
+    return status;
+}
+
+const gui::AccessNode* widget(const gui::Context& ctx, std::string_view label) { return find_role(ctx, label, true); }
+const gui::AccessNode* text(const gui::Context& ctx, std::string_view label) { return find_role(ctx, label, false); }
+
+std::function<bool(gui::Context&)> press(unsigned virtual_key) {
+    return [virtual_key](gui::Context& ctx) {
+        gui::testing::post_key(ctx, virtual_key);
+        return true;
+    };
+}
+
+std::function<bool(gui::Context&)> frames_pass(int count) {
+    auto left = std::make_shared<int>(count);
+    return [left](gui::Context&) { return --*left <= 0; };
+}
+
+std::function<bool(gui::Context&)> click_at(std::function<gui::Vec2()> where) {
+    return [where = std::move(where)](gui::Context& ctx) {
+        gui::testing::post_click(ctx, where());
+        return true;
+    };
+}
+
+}  // namespace velmora::ui::testing

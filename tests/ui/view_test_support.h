@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "gui_test_support.h"
+
+namespace velmora::ui::testing {
+
+using gui::testing::Steps;
+
+// "user1" … with persona names "玩家1" …, SteamID64s 7656119800000000{n}.
+[[nodiscard]] Account demo_account(std::size_t number);
+// An App as the views see it after a load: `count` accounts, none selected, nothing running.
+[[nodiscard]] std::unique_ptr<App> make_app(std::size_t count);
+
+struct ViewRun {
+    gui::Vec2 size{420.0f, 640.0f};
+    gui::Theme theme = gui::Theme::Light;
+    // Runs after the view step, in the same frame.
+    std::function<void(gui::Ui&)> after_draw;
+};
+
+// The App's view step in a real window; the steps run first in every frame. A worker that a click
+// started is waited for when the window has closed.
+[[nodiscard]] Status run_view(App& app, Steps& steps, const ViewRun& run = {});
+
+// The node of an interactive widget (buttons, boxes, options) and of a text.
+[[nodiscard]] const gui::AccessNode* widget(const gui::Context& ctx, std::string_view label);
+[[nodiscard]] const gui::AccessNode* text(const gui::Context& ctx, std::string_view label);
+
+// Steps.
+[[nodiscard]] std::function<bool(gui::Context&)> press(unsigned virtual_key);
+[[nodiscard]] std::function<bool(gui::Context&)> frames_pass(int count);
+[[nodiscard]] std::function<bool(gui::Context&)> click_at(std::function<gui::Vec2()> where);
+
+}  // namespace velmora::ui::testing
