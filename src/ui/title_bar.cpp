@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/window_setup.h"
 #include "ui/icons.h"
 #include "ui/settings_menu.h"
 #include "ui/widgets.h"
@@ -10,7 +11,6 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr std::string_view WINDOW_TITLE = "Velmora V4.0";
 constexpr std::string_view EDIT_TITLE = "编辑登录记录";
 constexpr gui::Vec2 ICON_SIZE{20.0f, 20.0f};
 constexpr float TITLE_SIZE = 16.0f;

@@ -1,5 +1,7 @@
 #include "view_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 
 #include "ui/draw_frame.h"
