@@ -42,7 +42,8 @@ void draw_account_rows(gui::Ui& ui, App& app, const Palette& palette, std::optio
         }
     }
     if (app.edit_mode) return;
-    if (draw_add_account_card(ui, palette, true).clicked)
+    // Described with the scope's own state: a dimmed card must not read as usable to a screen reader.
+    if (draw_add_account_card(ui, palette, ui.is_enabled()).clicked)
         start_operation(app, ui.ctx(), Operation{Operation::LaunchOnly{}});
 }
 
