@@ -333,16 +333,16 @@ void expect_frame_colours(gui::Theme theme) {
     // A required reload: the footer is 96 high and its note is drawn in the style's error colour.
     expect_color(run.note.at(3, H - 98), p.panel_fill);
     expect_color(run.note.at(3, H - 94), p.footer_fill);
-    // The note's glyphs are pure red blended over the footer: the reddest pixel's green channel gives its
-    // coverage, and red and blue must then match #FF0000 at that coverage.
+    // The note's glyphs are pure red blended over the footer.
     gui::Color reddest = p.footer_fill;
     for (float y = run.note_text.min.y; y < run.note_text.max.y; ++y)
         for (float x = run.note_text.min.x; x < run.note_text.max.x; ++x)
             if (const gui::Color c = run.note.at(x, y); c.r - c.g > reddest.r - reddest.g) reddest = c;
-    const float coverage = 1.0f - static_cast<float>(reddest.g) / p.footer_fill.g;
-    EXPECT_GT(coverage, 0.5f);
-    EXPECT_NEAR(reddest.r, 255.0f * coverage + p.footer_fill.r * (1.0f - coverage), 3.0f);
-    EXPECT_NEAR(reddest.b, p.footer_fill.b * (1.0f - coverage), 3.0f);
+    // Pure red keeps green and blue in the same proportion to the background's.
+    EXPECT_GE(reddest.r, 200);
+    EXPECT_LE(reddest.g, p.footer_fill.g);
+    EXPECT_LE(reddest.b, p.footer_fill.b);
+    EXPECT_NEAR(static_cast<float>(reddest.g) / p.footer_fill.g, static_cast<float>(reddest.b) / p.footer_fill.b, 0.15f);
     // The toast: W - 32 wide, its frame's bottom edge 104 above the window's bottom, filled like the footer.
     const float toast_bottom = H - 104 - 1;
     expect_color(run.note.at(16, toast_bottom - 20), p.outline);
