@@ -5,6 +5,7 @@
 
 namespace velmora::ui {
 
-[[nodiscard]] std::string mask_text(std::string_view text);
+// A name hidden from onlookers: one "*" per character of the name, at most 16.
+[[nodiscard]] std::string mask_text(std::string_view name);
 
 }  // namespace velmora::ui
