@@ -16,11 +16,20 @@ gui::Theme effective_theme(win::Theme setting, gui::SystemTheme reported) {
     return win::read_system_dark_mode() ? gui::Theme::Dark : gui::Theme::Light;
 }
 
+namespace {
+
+// The new value is in effect either way; a save that failed only says so.
+void report_failed_save(App& app, const Status& saved, std::string (*text)(const AppError&)) {
+    if (!saved) app.status_message = text(saved.error());
+}
+
+}  // namespace
+
 void change_masking(App& app, bool mask_account, bool mask_persona) {
     app.mask_account = mask_account;
     app.mask_persona = mask_persona;
-    if (auto saved = win::write_mask_settings({mask_account, mask_persona}, app.settings_key); !saved)
-        app.status_message = mask_save_failed_text(saved.error());
+    report_failed_save(app, win::write_mask_settings({mask_account, mask_persona}, app.settings_key),
+                       mask_save_failed_text);
 }
 
 void change_scale(App& app, gui::Context& ctx, std::uint32_t percent) {
@@ -31,8 +40,7 @@ void change_scale(App& app, gui::Context& ctx, std::uint32_t percent) {
 void change_scale(App& app, AppHost& host, std::uint32_t percent) {
     app.scale_percent = percent;
     host.set_zoom_factor(static_cast<float>(percent) / 100.0f);
-    if (auto saved = win::write_scale_setting(percent, app.settings_key); !saved)
-        app.status_message = scale_save_failed_text(saved.error());
+    report_failed_save(app, win::write_scale_setting(percent, app.settings_key), scale_save_failed_text);
 }
 
 void change_theme(App& app, gui::Context& ctx, win::Theme theme) {
@@ -43,8 +51,7 @@ void change_theme(App& app, gui::Context& ctx, win::Theme theme) {
 void change_theme(App& app, AppHost& host, win::Theme theme) {
     app.theme = theme;
     host.set_theme(effective_theme(theme, host.system_theme()));
-    if (auto saved = win::write_theme_setting(theme, app.settings_key); !saved)
-        app.status_message = theme_save_failed_text(saved.error());
+    report_failed_save(app, win::write_theme_setting(theme, app.settings_key), theme_save_failed_text);
 }
 
 void confirm_delete(App& app, gui::Context& ctx) {

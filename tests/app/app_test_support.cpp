@@ -40,17 +40,17 @@ std::filesystem::path avatar_file(const std::filesystem::path& steam_dir, std::s
     return steam_dir / L"config" / L"avatarcache" / (std::wstring(steam_id64.begin(), steam_id64.end()) + L".png");
 }
 
-RgbaImage pattern_image(std::uint32_t width, std::uint32_t height, bool noisy) {
+RgbaImage pattern_image(std::uint32_t width, std::uint32_t height, std::uint32_t noise) {
     RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
     std::uint32_t state = 0x9E3779B9u;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint8_t* pixel = &image.pixels[(std::size_t{y} * width + x) * 4];
             state = state * 1664525u + 1013904223u;
-            const std::uint32_t noise = noisy ? (state >> 24) % 48 : 0;
-            pixel[0] = static_cast<std::uint8_t>((x * 255 / std::max(width, 1u) + noise) & 0xFF);
-            pixel[1] = static_cast<std::uint8_t>((y * 255 / std::max(height, 1u) + noise) & 0xFF);
-            pixel[2] = static_cast<std::uint8_t>(((x + y) * 2 + noise) & 0xFF);
+            const std::uint32_t offset = noise == 0 ? 0 : (state >> 24) % noise;
+            pixel[0] = static_cast<std::uint8_t>((x * 255 / std::max(width, 1u) + offset) & 0xFF);
+            pixel[1] = static_cast<std::uint8_t>((y * 255 / std::max(height, 1u) + offset) & 0xFF);
+            pixel[2] = static_cast<std::uint8_t>(((x + y) * 2 + offset) & 0xFF);
             pixel[3] = 255;
         }
     }

@@ -31,9 +31,10 @@ void write_file(const std::filesystem::path& path, std::string_view text);
 // <steam>\config\avatarcache\<steam_id64>.png, the folder made when missing.
 [[nodiscard]] std::filesystem::path avatar_file(const std::filesystem::path& steam_dir, std::string_view steam_id64);
 
-// An 8-bit RGBA image whose pixels are a fixed function of their place; `noisy` mixes in hashed noise,
-// which compresses about as badly as a photograph.
-[[nodiscard]] RgbaImage pattern_image(std::uint32_t width, std::uint32_t height, bool noisy = false);
+// An 8-bit RGBA image whose pixels are a fixed function of their place, with pseudo-random noise of up to
+// `noise` added to each channel: 48 compresses about as badly as a photograph.
+inline constexpr std::uint32_t PHOTO_NOISE = 48;
+[[nodiscard]] RgbaImage pattern_image(std::uint32_t width, std::uint32_t height, std::uint32_t noise = 0);
 // Compressed as the program's own encoder does.
 [[nodiscard]] Bytes png_of(const RgbaImage& image);
 

@@ -4,6 +4,7 @@
 
 #include "app_test_support.h"
 #include "fixtures/temp_steam.h"
+#include "resources/embedded_images.h"
 
 namespace velmora {
 namespace {
@@ -108,6 +109,16 @@ TEST(AvatarDecode, OtherLayoutsBecomeStraightRgba) {
         test::make_png({.width = 1, .height = 1, .colour_type = test::PNG_GREY_ALPHA, .rows = {200, 100}}));
     ASSERT_TRUE(grey_alpha) << to_text(grey_alpha.error());
     EXPECT_EQ(grey_alpha->pixels, (test::Bytes{200, 200, 200, 100}));
+}
+
+TEST(AvatarDecode, EmbeddedImagesDecodeWithinTheAvatarLimits) {
+    for (const char* name : {"default-avatar", "steam-icon"}) {
+        const auto bytes = find_embedded_image(name);
+        ASSERT_TRUE(bytes) << name;
+        const auto image = decode_rgba_image(*bytes);
+        ASSERT_TRUE(image) << name << ": " << to_text(image.error());
+        EXPECT_GT(image->width, 0u);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 
+#include "image/png_encode.h"
 #include "ui/draw_frame.h"
 
 namespace velmora::ui::testing {
@@ -58,6 +62,39 @@ Status run_view(App& app, Steps& steps, const ViewRun& run) {
 
 const gui::AccessNode* widget(const gui::Context& ctx, std::string_view label) { return find_role(ctx, label, true); }
 const gui::AccessNode* text(const gui::Context& ctx, std::string_view label) { return find_role(ctx, label, false); }
+
+gui::Color Picture::at(float x, float y) const {
+    const auto column = static_cast<std::size_t>(std::floor(x));
+    const auto row = static_cast<std::size_t>(std::floor(y));
+    if (column >= width || row >= height) return {};
+    const std::size_t i = (row * width + column) * 4;
+    return gui::Color::rgb(pixels[i], pixels[i + 1], pixels[i + 2]);
+}
+
+void Picture::keep(std::string_view name) const {
+    const char* folder = std::getenv("VELMORA_UI_PICTURES");
+    if (folder == nullptr || !taken()) return;
+    const auto png = encode_png(RgbaImage{width, height, pixels});
+    if (!png) return;
+    std::ofstream file(std::string(folder) + "/" + std::string(name) + ".png", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+}
+
+std::function<bool(gui::Context&)> take_picture(Picture& picture) {
+    auto asked = std::make_shared<bool>(false);
+    return [asked, &picture](gui::Context& ctx) {
+        if (!*asked) {
+            *asked = true;
+            picture = {};
+            ctx.request_screenshot([&picture](const gui::RgbaView& image) {
+                picture.width = image.width;
+                picture.height = image.height;
+                picture.pixels.assign(image.pixels.begin(), image.pixels.end());
+            });
+        }
+        return picture.taken();
+    };
+}
 
 std::function<bool(gui::Context&)> press(unsigned virtual_key) {
     return [virtual_key](gui::Context& ctx) {

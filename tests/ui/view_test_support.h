@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "gui_test_support.h"
@@ -31,7 +32,22 @@ struct ViewRun {
 [[nodiscard]] const gui::AccessNode* widget(const gui::Context& ctx, std::string_view label);
 [[nodiscard]] const gui::AccessNode* text(const gui::Context& ctx, std::string_view label);
 
+// The pixels of one presented frame.
+struct Picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    [[nodiscard]] bool taken() const { return width > 0; }
+    // Opaque colour of the pixel at (x, y), in pixels from the client area's top left.
+    [[nodiscard]] gui::Color at(float x, float y) const;
+    // Written as a PNG file when VELMORA_UI_PICTURES names a folder, for a person to look at.
+    void keep(std::string_view name) const;
+};
+
 // Steps.
+// Asks for the next presented frame's pixels; done once they have arrived.
+[[nodiscard]] std::function<bool(gui::Context&)> take_picture(Picture& picture);
 [[nodiscard]] std::function<bool(gui::Context&)> press(unsigned virtual_key);
 [[nodiscard]] std::function<bool(gui::Context&)> frames_pass(int count);
 [[nodiscard]] std::function<bool(gui::Context&)> click_at(std::function<gui::Vec2()> where);
