@@ -2,15 +2,14 @@
 // and saved as a PNG once it has settled. scripts/screenshot.sh runs it for every state of the gallery.
 //   view_gallery --state NAME [--theme light|dark] [--scale PERCENT] --screenshot FILE.png
 // States: normal, edit, loading, stage2, delete, settings, toast, message.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <windows.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +19,7 @@
 #include "app/embedded_image.h"
 #include "app/window_setup.h"
 #include "gui/shell.h"
+#include "image/png_encode.h"
 #include "ui/draw_frame.h"
 
 namespace velmora::gallery {
@@ -189,9 +189,11 @@ private:
 
     void take_screenshot(gui::Context& ctx) {
         ctx.request_screenshot([this](const gui::RgbaView& image) {
-            written_ = stbi_write_png(options_.screenshot.c_str(), static_cast<int>(image.width),
-                                      static_cast<int>(image.height), 4, image.pixels.data(),
-                                      static_cast<int>(image.width * 4)) != 0;
+            const RgbaImage copy{image.width, image.height, {image.pixels.begin(), image.pixels.end()}};
+            const auto png = encode_png(copy);
+            std::ofstream file(std::filesystem::path(options_.screenshot), std::ios::binary);
+            if (png && file) file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+            written_ = png && file.good();
             saved_ = true;
         });
     }
