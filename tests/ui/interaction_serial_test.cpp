@@ -140,9 +140,11 @@ TEST(DeleteConfirmation, OpensUntickedDeletesOnlyWhenTickedAndClosesByEscapeOrBa
     const auto closed = [&](Context& ctx) {
         return app->delete_dialog == DeleteDialog::Closed && widget(ctx, "我已了解，确认删除") == nullptr;
     };
+    testing::Picture dialog_picture;
     Steps steps;
     steps.within(20, click_widget("删除登录记录"))
         .within(20, unticked)
+        .within(20, testing::take_picture(dialog_picture))
         .then(check([&](Context& ctx) {
             // The title counts the marked accounts and the names are listed in the dialog's container.
             const AccessNode* title = text(ctx, "删除 2 条登录记录？");
@@ -189,6 +191,7 @@ TEST(DeleteConfirmation, OpensUntickedDeletesOnlyWhenTickedAndClosesByEscapeOrBa
             EXPECT_EQ(app->marked_ids.size(), 2u);
         }));
     ASSERT_TRUE(run_view(*app, steps));
+    dialog_picture.keep("delete-dialog");
 }
 
 TEST(SettingsMenu, ChangesSettingsStaysOpenAndASecondClickOnTheGearClosesIt) {
