@@ -21,35 +21,17 @@ using gui::AccessRole;
 using gui::Context;
 using gui::Rect;
 using gui::Vec2;
-using gui::testing::click_node;
 using gui::testing::post_click;
+using testing::check;
+using testing::click_widget;
 using testing::frames_pass;
 using testing::make_app;
 using testing::press;
 using testing::run_view;
+using testing::shown;
 using testing::Steps;
 using testing::text;
 using testing::widget;
-
-std::function<bool(Context&)> check(std::function<void(Context&)> body) {
-    return [body = std::move(body)](Context& ctx) {
-        body(ctx);
-        return true;
-    };
-}
-
-std::function<bool(Context&)> click_widget(std::string label) {
-    return [label](Context& ctx) {
-        const AccessNode* node = widget(ctx, label);
-        if (node == nullptr) return false;
-        post_click(ctx, node->rect.center());
-        return true;
-    };
-}
-
-std::function<bool(Context&)> shown(std::string label) {
-    return [label](Context& ctx) { return widget(ctx, label) != nullptr; };
-}
 
 const AccessNode* focused_node(const Context& ctx) {
     const AccessNode* found = nullptr;
