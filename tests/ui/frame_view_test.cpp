@@ -15,6 +15,7 @@ using gui::AccessRole;
 using gui::Context;
 using gui::Rect;
 using gui::Vec2;
+using testing::check;
 using testing::frames_pass;
 using testing::make_app;
 using testing::Picture;
@@ -26,14 +27,6 @@ using testing::widget;
 
 constexpr float W = 420.0f;
 constexpr float H = 640.0f;
-
-// Checks the nodes of the last frame once the frame after a change has been laid out.
-std::function<bool(Context&)> check(std::function<void(Context&)> body) {
-    return [body = std::move(body)](Context& ctx) {
-        body(ctx);
-        return true;
-    };
-}
 
 Rect rect_of(const Context& ctx, std::string_view label) {
     const AccessNode* node = widget(ctx, label);

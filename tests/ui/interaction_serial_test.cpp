@@ -21,35 +21,17 @@ using gui::AccessRole;
 using gui::Context;
 using gui::Rect;
 using gui::Vec2;
-using gui::testing::click_node;
 using gui::testing::post_click;
+using testing::check;
+using testing::click_widget;
 using testing::frames_pass;
 using testing::make_app;
 using testing::press;
 using testing::run_view;
+using testing::shown;
 using testing::Steps;
 using testing::text;
 using testing::widget;
-
-std::function<bool(Context&)> check(std::function<void(Context&)> body) {
-    return [body = std::move(body)](Context& ctx) {
-        body(ctx);
-        return true;
-    };
-}
-
-std::function<bool(Context&)> click_widget(std::string label) {
-    return [label](Context& ctx) {
-        const AccessNode* node = widget(ctx, label);
-        if (node == nullptr) return false;
-        post_click(ctx, node->rect.center());
-        return true;
-    };
-}
-
-std::function<bool(Context&)> shown(std::string label) {
-    return [label](Context& ctx) { return widget(ctx, label) != nullptr; };
-}
 
 const AccessNode* focused_node(const Context& ctx) {
     const AccessNode* found = nullptr;
@@ -140,9 +122,11 @@ TEST(DeleteConfirmation, OpensUntickedDeletesOnlyWhenTickedAndClosesByEscapeOrBa
     const auto closed = [&](Context& ctx) {
         return app->delete_dialog == DeleteDialog::Closed && widget(ctx, "我已了解，确认删除") == nullptr;
     };
+    testing::Picture dialog_picture;
     Steps steps;
     steps.within(20, click_widget("删除登录记录"))
         .within(20, unticked)
+        .within(20, testing::take_picture(dialog_picture))
         .then(check([&](Context& ctx) {
             // The title counts the marked accounts and the names are listed in the dialog's container.
             const AccessNode* title = text(ctx, "删除 2 条登录记录？");
@@ -189,6 +173,7 @@ TEST(DeleteConfirmation, OpensUntickedDeletesOnlyWhenTickedAndClosesByEscapeOrBa
             EXPECT_EQ(app->marked_ids.size(), 2u);
         }));
     ASSERT_TRUE(run_view(*app, steps));
+    dialog_picture.keep("delete-dialog");
 }
 
 TEST(SettingsMenu, ChangesSettingsStaysOpenAndASecondClickOnTheGearClosesIt) {

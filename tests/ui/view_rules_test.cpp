@@ -20,6 +20,23 @@ void mark(App& app, std::initializer_list<std::size_t> indexes) {
     for (const std::size_t i : indexes) app.marked_ids.insert(app.accounts[i].steam_id64);
 }
 
+// Three accounts in the given state; `interactive` as the frame works it out.
+struct StateApp {
+    std::unique_ptr<App> app;
+    bool interactive;
+};
+StateApp app_in(bool edit, BusyState busy, std::optional<std::size_t> selected, bool needs_reload,
+                std::initializer_list<std::size_t> marked) {
+    auto app = make_app(3);
+    app->edit_mode = edit;
+    app->busy = busy;
+    app->selected = selected;
+    app->needs_reload = needs_reload;
+    mark(*app, marked);
+    const bool interactive = app->busy.idle() && !app->needs_reload;
+    return {std::move(app), interactive};
+}
+
 TEST(LaunchTile, TextsEnabledFlagAndLookInEveryState) {
     struct Case {
         const char* why;
@@ -48,14 +65,8 @@ TEST(LaunchTile, TextsEnabledFlagAndLookInEveryState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        auto app = make_app(3);
-        app->edit_mode = c.edit;
-        app->busy = c.busy;
-        app->selected = c.selected;
-        app->needs_reload = c.needs_reload;
-        mark(*app, {0, 2});
-        const bool interactive = app->busy.idle() && !app->needs_reload;
-        EXPECT_EQ(launch_tile_values(*app, interactive), c.expected);
+        const StateApp s = app_in(c.edit, c.busy, c.selected, c.needs_reload, {0, 2});
+        EXPECT_EQ(launch_tile_values(*s.app, s.interactive), c.expected);
     }
 }
 
@@ -133,14 +144,8 @@ TEST(Footer, LeftControlByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        auto app = make_app(3);
-        app->edit_mode = c.edit;
-        app->busy = c.busy;
-        app->selected = c.selected;
-        app->needs_reload = c.needs_reload;
-        mark(*app, c.marked);
-        const bool interactive = app->busy.idle() && !app->needs_reload;
-        EXPECT_EQ(footer_left_control(*app, interactive), c.expected);
+        const StateApp s = app_in(c.edit, c.busy, c.selected, c.needs_reload, c.marked);
+        EXPECT_EQ(footer_left_control(*s.app, s.interactive), c.expected);
     }
     // With no accounts, nothing can be unmarked.
     auto empty = make_app(0);

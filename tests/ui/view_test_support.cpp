@@ -108,11 +108,24 @@ std::function<bool(gui::Context&)> frames_pass(int count) {
     return [left](gui::Context&) { return --*left <= 0; };
 }
 
-std::function<bool(gui::Context&)> click_at(std::function<gui::Vec2()> where) {
-    return [where = std::move(where)](gui::Context& ctx) {
-        gui::testing::post_click(ctx, where());
+std::function<bool(gui::Context&)> check(std::function<void(gui::Context&)> body) {
+    return [body = std::move(body)](gui::Context& ctx) {
+        body(ctx);
         return true;
     };
+}
+
+std::function<bool(gui::Context&)> click_widget(std::string label) {
+    return [label = std::move(label)](gui::Context& ctx) {
+        const gui::AccessNode* node = widget(ctx, label);
+        if (node == nullptr) return false;
+        gui::testing::post_click(ctx, node->rect.center());
+        return true;
+    };
+}
+
+std::function<bool(gui::Context&)> shown(std::string label) {
+    return [label = std::move(label)](gui::Context& ctx) { return widget(ctx, label) != nullptr; };
 }
 
 }  // namespace velmora::ui::testing

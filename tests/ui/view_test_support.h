@@ -50,6 +50,10 @@ struct Picture {
 [[nodiscard]] std::function<bool(gui::Context&)> take_picture(Picture& picture);
 [[nodiscard]] std::function<bool(gui::Context&)> press(unsigned virtual_key);
 [[nodiscard]] std::function<bool(gui::Context&)> frames_pass(int count);
-[[nodiscard]] std::function<bool(gui::Context&)> click_at(std::function<gui::Vec2()> where);
+// Runs `body` and is done: checks and changes between frames.
+[[nodiscard]] std::function<bool(gui::Context&)> check(std::function<void(gui::Context&)> body);
+// Clicks the centre of the interactive widget with that label once it is there.
+[[nodiscard]] std::function<bool(gui::Context&)> click_widget(std::string label);
+[[nodiscard]] std::function<bool(gui::Context&)> shown(std::string label);
 
 }  // namespace velmora::ui::testing
