@@ -21,23 +21,22 @@ using namespace std::chrono_literals;
 
 constexpr wchar_t STEAM_KEY[] = L"Software\\Valve\\Steam";
 
-// Steam's key as it was before the test, put back afterwards; in between it holds only `SteamPath`.
+// The values of Steam's key as they were before the test, put back afterwards; in between it holds only
+// `SteamPath`. Subkeys are left alone.
 class SteamKeyOverride {
 public:
     explicit SteamKeyOverride(const std::filesystem::path& steam_dir) {
         win::UniqueKey key;
         existed_ = ::RegOpenKeyExW(HKEY_CURRENT_USER, STEAM_KEY, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-        if (existed_) save_values(key.get());
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, STEAM_KEY);
-        set(REG_SZ, steam_dir.native());
+        if (existed_) saved_ = values(key.get());
+        replace_values({{L"SteamPath", REG_SZ, text_bytes(steam_dir.native())}});
     }
     ~SteamKeyOverride() {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, STEAM_KEY);
-        if (!existed_) return;
-        win::UniqueKey key;
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, STEAM_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr);
-        for (const auto& [name, kind, bytes] : saved_)
-            ::RegSetValueExW(key.get(), name.c_str(), 0, kind, bytes.data(), static_cast<DWORD>(bytes.size()));
+        if (existed_) {
+            replace_values(saved_);
+        } else {
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, STEAM_KEY);
+        }
     }
     SteamKeyOverride(const SteamKeyOverride&) = delete;
     SteamKeyOverride& operator=(const SteamKeyOverride&) = delete;
@@ -55,6 +54,12 @@ public:
         return {kind, bytes};
     }
 
+    // REG_SZ bytes: UTF-16 with the terminating NUL.
+    [[nodiscard]] static std::vector<std::uint8_t> text_bytes(const std::wstring& text) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(text.c_str());
+        return {first, first + (text.size() + 1) * sizeof(wchar_t)};
+    }
+
 private:
     struct Value {
         std::wstring name;
@@ -62,13 +67,8 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    static void set(DWORD kind, const std::wstring& text) {
-        const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
-        ::RegSetKeyValueW(HKEY_CURRENT_USER, STEAM_KEY, L"SteamPath", kind, bytes,
-                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    }
-
-    void save_values(HKEY key) {
+    static std::vector<Value> values(HKEY key) {
+        std::vector<Value> found;
         for (DWORD index = 0;; ++index) {
             std::wstring name(16'384, L'\0');
             DWORD name_size = static_cast<DWORD>(name.size());
@@ -77,16 +77,35 @@ private:
             DWORD kind = REG_NONE;
             if (::RegEnumValueW(key, index, name.data(), &name_size, nullptr, &kind, bytes.data(), &size) !=
                 ERROR_SUCCESS)
-                return;
+                return found;
             name.resize(name_size);
             bytes.resize(size);
-            saved_.push_back({std::move(name), kind, std::move(bytes)});
+            found.push_back({std::move(name), kind, std::move(bytes)});
         }
+    }
+
+    static void replace_values(const std::vector<Value>& wanted) {
+        win::UniqueKey key;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, STEAM_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.put(),
+                              nullptr) != ERROR_SUCCESS)
+            return;
+        for (const Value& value : values(key.get())) ::RegDeleteValueW(key.get(), value.name.c_str());
+        for (const Value& value : wanted)
+            ::RegSetValueExW(key.get(), value.name.c_str(), 0, value.kind, value.bytes.data(),
+                             static_cast<DWORD>(value.bytes.size()));
     }
 
     bool existed_ = false;
     std::vector<Value> saved_;
 };
+
+// Steam's own key is written only under Wine, in the throw-away prefix of the build.
+bool in_throw_away_prefix() {
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return false;
+    std::wstring prefix(32'768, L'\0');
+    prefix.resize(::GetEnvironmentVariableW(L"WINEPREFIX", prefix.data(), static_cast<DWORD>(prefix.size())));
+    return prefix.ends_with(L"/build/wine-prefix");
+}
 
 std::filesystem::path own_directory() {
     std::wstring path(32'768, L'\0');
@@ -193,6 +212,7 @@ std::vector<std::wstring> split_command_line(const std::wstring& command_line) {
 // A Steam of its own with alice and bob remembered, alice the most recent, and its stand-in running.
 struct ProgramFixture {
     ProgramFixture() {
+        if (!in_throw_away_prefix()) return;
         std::filesystem::create_directories(vdf_path().parent_path());
         std::ofstream(vdf_path(), std::ios::binary) << original_vdf;
         running = steam.start(steam.exe(), L"-before");
@@ -203,14 +223,18 @@ struct ProgramFixture {
     const std::string original_vdf = login_users({{"76561198000000001", "alice", "1", "1", "1600000000"},
                                                   {"76561198000000002", "bob", "0", "0", "1600000100"}});
     TempSteam steam;
-    SteamKeyOverride key{steam.dir()};
+    std::optional<SteamKeyOverride> key =
+        in_throw_away_prefix() ? std::make_optional<SteamKeyOverride>(steam.dir()) : std::nullopt;
     win::UniqueHandleNull running;
 };
 
 TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndCloses) {
     ProgramFixture fixture;
+    if (!fixture.key) GTEST_SKIP() << "changes Steam's own key: only in the build's throw-away Wine prefix";
     const std::int64_t before = now_seconds();
-    const Program program{start_velmora(L"-user=bob extra \"quoted arg\"")};
+    // The last argument is not valid Unicode: steam.exe gets it as it came.
+    const std::wstring odd = L"odd" + std::wstring(1, static_cast<wchar_t>(0xD800));
+    const Program program{start_velmora(L"-user=bob extra \"quoted arg\" " + odd)};
     ASSERT_TRUE(program.process);
     EXPECT_EQ(wait_for_exit(program.process.get(), 60s), std::optional<DWORD>(0)) << "the window closed by itself";
     const std::int64_t after = now_seconds();
@@ -218,7 +242,7 @@ TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndC
     EXPECT_FALSE(is_running(fixture.running.get())) << "the Steam that ran was stopped";
     ASSERT_TRUE(TempSteam::wait_for_command_lines(fixture.steam.dir(), 2)) << "and started again";
     EXPECT_EQ(split_command_line(TempSteam::command_lines(fixture.steam.dir()).at(1)),
-              (std::vector<std::wstring>{L"extra", L"quoted arg"}));
+              (std::vector<std::wstring>{L"extra", L"quoted arg", odd}));
 
     const std::string vdf = read_text(fixture.vdf_path());
     bool matched = false;
@@ -227,11 +251,8 @@ TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndC
                                       {"76561198000000002", "bob", "1", "1", std::to_string(t)}});
     }
     EXPECT_TRUE(matched) << vdf;
-    const std::wstring bob = L"bob";
     EXPECT_EQ(SteamKeyOverride::get(L"AutoLoginUser"),
-              (std::pair<DWORD, std::vector<std::uint8_t>>{
-                  REG_SZ, {reinterpret_cast<const std::uint8_t*>(bob.c_str()),
-                           reinterpret_cast<const std::uint8_t*>(bob.c_str() + bob.size() + 1)}}));
+              (std::pair<DWORD, std::vector<std::uint8_t>>{REG_SZ, SteamKeyOverride::text_bytes(L"bob")}));
     EXPECT_EQ(SteamKeyOverride::get(L"RememberPassword"),
               (std::pair<DWORD, std::vector<std::uint8_t>>{REG_DWORD, {1, 0, 0, 0}}));
     std::vector<std::wstring> config_files;
@@ -242,6 +263,7 @@ TEST(Program, SwitchesToTheCommandLineUserRestartsSteamWithTheOtherArgumentsAndC
 
 TEST(Program, ARefusedCommandLineOpensTheWindowAndChangesNothing) {
     ProgramFixture fixture;
+    if (!fixture.key) GTEST_SKIP() << "changes Steam's own key: only in the build's throw-away Wine prefix";
     // Were the first argument taken for a name, or passed over, the valid name after it would switch at once.
     const Program program{start_velmora(L"-user=" + std::wstring(1, static_cast<wchar_t>(0xD800)) + L" -user=bob")};
     ASSERT_TRUE(program.process);
