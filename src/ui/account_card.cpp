@@ -76,7 +76,7 @@ bool draw_shortcut_button(gui::Ui& ui, const Palette& palette, const Account& ac
 }  // namespace
 
 CardResponse draw_account_card(const App& app, gui::Ui& ui, const Palette& palette, const Account& account,
-                               bool selected, bool marked, bool recent) {
+                               bool selected, bool marked, bool recent, const LocalCalendar& calendar) {
     const Response card = ui.allocate_exact_size({ui.available_size().x, CARD_HEIGHT}, Sense::clicks(),
                                                   ui.make_id("card").with(account.steam_id64));
     const CardGeometry g = card_geometry(card.rect, app.edit_mode);
@@ -84,7 +84,7 @@ CardResponse draw_account_card(const App& app, gui::Ui& ui, const Palette& palet
     paint_background(ui.painter(), card, app.edit_mode ? marked : selected, palette);
     if (app.edit_mode) paint_mark_box(ui, g.mark_box, marked, palette);
     paint_avatar(ui, app, account, g.avatar);
-    const CardTexts texts = card_texts(account, app.mask_account, app.mask_persona);
+    const CardTexts texts = card_texts(account, app.mask_account, app.mask_persona, calendar);
     paint_texts(ui, g, texts, recent, palette);
     const bool shortcut_clicked =
         app.edit_mode && draw_shortcut_button(ui, palette, account, g.shortcut_button, texts.shortcut_label);

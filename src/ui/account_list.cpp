@@ -25,11 +25,12 @@ struct ListRequests {
 
 void draw_account_rows(gui::Ui& ui, App& app, const Palette& palette, std::optional<std::size_t> recent_row,
                        ListRequests& requests) {
+    const LocalCalendar calendar;
     for (std::size_t i = 0; i < app.accounts.size(); ++i) {
         const Account& account = app.accounts[i];
         const bool marked = app.marked_ids.contains(account.steam_id64);
         const CardResponse card =
-            draw_account_card(app, ui, palette, account, app.selected == i, marked, recent_row == i);
+            draw_account_card(app, ui, palette, account, app.selected == i, marked, recent_row == i, calendar);
         if (card.shortcut_clicked) {
             requests.shortcut_row = i;
         } else if (app.edit_mode) {

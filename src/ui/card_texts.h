@@ -3,6 +3,7 @@
 #include <string>
 
 #include "domain/account.h"
+#include "ui/local_calendar.h"
 
 namespace velmora::ui {
 
@@ -17,6 +18,7 @@ struct CardTexts {
     std::string shortcut_label;
 };
 
-[[nodiscard]] CardTexts card_texts(const Account& account, bool mask_account, bool mask_persona);
+[[nodiscard]] CardTexts card_texts(const Account& account, bool mask_account, bool mask_persona,
+                                   const LocalCalendar& calendar);
 
 }  // namespace velmora::ui

@@ -19,10 +19,10 @@ std::string four_digit_year(int year) {
 
 }  // namespace
 
-std::optional<CalendarDate> login_date(const Account& account) {
+std::optional<CalendarDate> login_date(const Account& account, const LocalCalendar& calendar) {
     const std::optional<std::int64_t> seconds = read_timestamp(account.timestamp);
     if (!seconds) return std::nullopt;
-    const std::optional<CalendarDate> date = local_date_of(*seconds);
+    const std::optional<CalendarDate> date = calendar.date_of(*seconds);
     if (!date || date->year < 1 || date->year > LAST_YEAR) return std::nullopt;
     return date;
 }
@@ -37,13 +37,14 @@ std::string format_short_date(const CalendarDate& date, int current_year) {
 }
 
 std::string format_login_date(const Account& account) {
-    const std::optional<CalendarDate> date = login_date(account);
+    const std::optional<CalendarDate> date = login_date(account, LocalCalendar());
     return date ? format_long_date(*date) : std::string();
 }
 
 std::string format_card_date(const Account& account) {
-    const std::optional<CalendarDate> date = login_date(account);
-    return date ? format_short_date(*date, current_local_date().year) : std::string();
+    const LocalCalendar calendar;
+    const std::optional<CalendarDate> date = login_date(account, calendar);
+    return date ? format_short_date(*date, calendar.today().year) : std::string();
 }
 
 }  // namespace velmora::ui

@@ -56,10 +56,12 @@ const AccessNode* card(const Context& ctx, std::string_view name) {
     return nullptr;
 }
 
-// Edit mode at 150 %: the first account is the most recent one, the second is marked and has a red avatar.
+// Edit mode at 150 %: the first account is the selected and most recent one, the second is marked and has
+// a red avatar.
 TEST(AccountCardPixels, AvatarOnThePixelGridMarkBoxesAndBadge) {
     auto app = make_app(2);
     app->edit_mode = true;
+    app->selected = 0;
     app->accounts[0].most_recent = true;
     app->marked_ids.insert(app->accounts[1].steam_id64);
     const Palette palette = make_palette(false);
@@ -119,7 +121,7 @@ TEST(AccountCardPixels, AvatarOnThePixelGridMarkBoxesAndBadge) {
     EXPECT_TRUE(close_to(shot.at(px(box_left + 9.0f - 2.16f), px(middle + 5.94f) - 1), Color::white(), 40))
         << describe(shot.at(px(box_left + 9.0f - 2.16f), px(middle + 5.94f) - 1));
 
-    // The unmarked box is hollow: the panel shows inside its outline.
+    // The unmarked box is hollow, and the selection has no background in edit mode: the panel shows.
     const float first_middle = first.center().y;
     EXPECT_TRUE(close_to(shot.at(px(first.left() + 25.0f), px(first_middle)), palette.panel_fill))
         << describe(shot.at(px(first.left() + 25.0f), px(first_middle)));

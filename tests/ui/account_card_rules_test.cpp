@@ -120,7 +120,7 @@ TEST(CardTexts, LabelsTooltipAndShortcutTextByMasking) {
         SCOPED_TRACE(c.why);
         Account account = sample_account();
         account.timestamp = c.timestamp;
-        const CardTexts texts = card_texts(account, c.mask_account, c.mask_persona);
+        const CardTexts texts = card_texts(account, c.mask_account, c.mask_persona, LocalCalendar());
         EXPECT_EQ(texts.account_label, c.expected.account_label);
         EXPECT_EQ(texts.persona_label, c.expected.persona_label);
         EXPECT_EQ(texts.date, c.expected.date);
@@ -133,7 +133,7 @@ TEST(CardTexts, EmptyAndLongNamesMasked) {
     Account account = sample_account();
     account.account_name = "";
     account.persona_name = "abcdefghijklmnopqrst";
-    const CardTexts texts = card_texts(account, true, true);
+    const CardTexts texts = card_texts(account, true, true, LocalCalendar());
     EXPECT_EQ(texts.account_label, "");
     EXPECT_EQ(texts.persona_label, "****************");
     EXPECT_EQ(texts.card_label, "\n****************\n2023年11月14日");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "ui/login_date.h"
@@ -49,6 +50,12 @@ std::function<bool(Context&)> click_card(std::string name, bool twice = false, g
 void give_missing_steam(App& app) {
     app.steam_paths = win::SteamPaths{"C:\\velmora-missing-steam", "C:\\velmora-missing-steam\\steam.exe",
                                       "C:\\velmora-missing-steam\\config\\loginusers.vdf"};
+}
+
+std::filesystem::path executable_dir() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(std::wstring(path, length)).parent_path();
 }
 
 bool switching(const App& app) { return app.busy.stage() == ProgressStage::Checking; }
@@ -225,9 +232,12 @@ TEST(AccountList, EditModeMarksUnmarksAndAsksForShortcuts) {
             gui::testing::post_click(ctx, shortcut->rect.center());
             return true;
         })
-        .then(testing::frames_pass(5))
+        .within(120, [&](Context&) { return !app->toast.text.empty(); })
         .then([&](Context&) {
+            EXPECT_EQ(app->toast.text, "已在程序目录创建快捷方式 user2.lnk");
+            EXPECT_FALSE(app->toast.is_error);
             EXPECT_EQ(app->marked_ids.size(), 1u);
+            std::filesystem::remove(executable_dir() / "user2.lnk");
             return true;
         })
         .within(60, click_card("user2"))

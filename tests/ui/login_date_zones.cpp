@@ -65,7 +65,7 @@ TEST(LoginDate, CardShowsTheYearOutsideTheCurrentOne) {
 
 TEST(LoginDate, CardShowsMonthAndDayInTheCurrentYear) {
     const std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
-    const CalendarDate today = current_local_date();
+    const CalendarDate today = LocalCalendar().today();
     EXPECT_EQ(card_date(now.c_str()), std::to_string(today.month) + "月" + std::to_string(today.day) + "日");
 }
 
