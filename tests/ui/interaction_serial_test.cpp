@@ -43,13 +43,6 @@ const AccessNode* focused_node(const Context& ctx) {
     return found;
 }
 
-// The real cursor over a point of the client area, so that the window sees it as the system does.
-void put_cursor(const Context& ctx, Vec2 point) {
-    POINT p{static_cast<LONG>(point.x * ctx.pixels_per_point()), static_cast<LONG>(point.y * ctx.pixels_per_point())};
-    ::ClientToScreen(gui::testing::window_of(ctx), &p);
-    ::SetCursorPos(p.x, p.y);
-}
-
 TEST(Keyboard, TabReachesEveryOwnWidgetInOrderAndSpaceOrEnterActivates) {
     auto app = make_app(2);
     app->selected = 0;
@@ -205,6 +198,18 @@ TEST(SettingsMenu, ChangesSettingsStaysOpenAndASecondClickOnTheGearClosesIt) {
         .within(20, testing::take_picture(menu_picture))
         .then(click_widget("深色"))
         .within(10, [&](Context& ctx) { return app->theme == win::Theme::Dark && ctx.dark_mode(); })
+        // The scale row: a new scale takes effect from the next frame, the menu stays open.
+        .then(click_widget("125%"))
+        .within(10, [&](Context& ctx) { return app->scale_percent == 125 && ctx.zoom_factor() == 1.25f; })
+        .within(10, [](Context& ctx) {
+            const AccessNode* node = widget(ctx, "125%");
+            return node != nullptr && node->description.selected == true;
+        })
+        // The menu is laid out at the new scale before it is clicked again.
+        .then(frames_pass(3))
+        .then(click_widget("100%"))
+        .within(10, [&](Context& ctx) { return app->scale_percent == 100 && ctx.zoom_factor() == 1.0f; })
+        .then(frames_pass(3))
         .then(click_widget("遮挡账户名"))
         .within(10, [&](Context&) { return app->mask_account; })
         .then(check([&](Context& ctx) {
