@@ -121,8 +121,14 @@ void bench_load(const BenchSteam& steam) {
     report("  of which the 100 avatars", measure([&] {
                for (int i = 0; i < ACCOUNTS; ++i) (void)load_avatar(paths, Account{.steam_id64 = steam_id(i)});
            }));
+    std::vector<std::vector<std::uint8_t>> files;
     report("  of which reading the 100 avatar files", measure([&] {
-               for (int i = 0; i < ACCOUNTS; ++i) (void)read_avatar_file(build_avatar_path(paths.steam_dir, steam_id(i)));
+               files.clear();
+               for (int i = 0; i < ACCOUNTS; ++i)
+                   files.push_back(read_avatar_file(build_avatar_path(paths.steam_dir, steam_id(i))).value());
+           }));
+    report("  of which decoding the 100 avatars", measure([&] {
+               for (const auto& file : files) (void)decode_rgba_image(file);
            }));
 }
 

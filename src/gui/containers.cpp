@@ -95,6 +95,15 @@ void describe_close_control(detail::ShellCore& core, ImGuiWindow& window, Id win
         {Id::from_value(close_id), description, detail::to_points(bb, ppp), focused, window_id, std::nullopt});
 }
 
+// Whether a window that appears now would have to go behind a modal that appears in this frame too:
+// Dear ImGui 1.86 then finds no modal to put it behind and dereferences null.
+bool appears_with_a_new_modal(const char* name) {
+    const ImGuiWindow* existing = ImGui::FindWindowByName(name);
+    if (existing != nullptr && existing->WasActive) return false;
+    const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+    return modal != nullptr && !modal->WasActive;
+}
+
 }  // namespace
 
 void Context::fixed_window(const FixedWindowOptions& options, const std::function<void(Ui&)>& content) {
@@ -105,6 +114,10 @@ void Context::fixed_window(const FixedWindowOptions& options, const std::functio
     constexpr ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     const std::string name = options.title + "##velmora-window";
+    if (appears_with_a_new_modal(name.c_str())) {
+        core_->want_frames(1);  // it appears in the next frame, behind the modal
+        return;
+    }
     const Id id = Id::from(name);
     const bool shown = ImGui::Begin(name.c_str(), options.open, flags);
     ImGuiWindow* window = ImGui::GetCurrentWindow();

@@ -14,6 +14,8 @@
 #include "gui/rgba_view.h"
 #include "gui/texture.h"
 
+struct IRawElementProviderFragmentRoot;
+
 namespace velmora::gui {
 
 class Ui;
@@ -160,6 +162,8 @@ public:
 
     // ---- for tests and tools
     [[nodiscard]] std::uintptr_t native_window() const;
+    // The window's UI Automation root element as a client in this process receives it (not add-referenced).
+    [[nodiscard]] IRawElementProviderFragmentRoot* accessibility_root() const;
     // The pixels of the next presented frame, handed over before it is shown.
     void request_screenshot(std::function<void(const RgbaView&)> receiver);
 

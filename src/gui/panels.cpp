@@ -10,11 +10,11 @@ void Ui::frame(const FrameStyle& style, const std::function<void(Ui&)>& content)
 
 void Ui::framed(const FrameStyle& style, std::optional<float> content_width, const std::function<void(Ui&)>& content) {
     const Id id = next_auto_id();
-    const auto measured = core_->measured.find(id.value());
+    const std::optional<Vec2> measured = measured_size(id);
     const Margin& m = style.inner_margin;
     const Rect avail = available_rect();
     // The background goes under the content, so it is painted first with the size the content had last frame.
-    Vec2 last = measured != core_->measured.end() ? measured->second : Vec2{};
+    Vec2 last = measured.value_or(Vec2{});
     if (content_width) last.x = *content_width;
     Rect inner_max{{avail.min.x + m.left, avail.min.y + m.top}, {avail.max.x - m.right, avail.max.y - m.bottom}};
     if (content_width) inner_max.max.x = inner_max.min.x + *content_width;
@@ -31,10 +31,7 @@ void Ui::framed(const FrameStyle& style, std::optional<float> content_width, con
     content(ui);
     Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
     if (content_width) used.x = *content_width;
-    if (measured == core_->measured.end() || std::abs(used.x - last.x) > 0.5f || std::abs(used.y - last.y) > 0.5f) {
-        core_->measured[id.value()] = used;
-        core_->layout_changed = true;
-    }
+    keep_measured_size(id, measured ? std::optional<Vec2>(last) : std::nullopt, used);
     advance_after({background.min, {inner_max.min.x + used.x + m.right, inner_max.min.y + used.y + m.bottom}});
 }
 

@@ -48,6 +48,22 @@ Vec2 popup_position(const Rect& anchor, Vec2 size, Vec2 display) {
     return {x, y};
 }
 
+// The size Dear ImGui gives an automatically sized popup in this frame, as it works it out in Begin: the
+// content as last laid out with the padding around it, within the display.
+Vec2 expected_popup_size(const ImGuiWindow& window, float ppp) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const auto fit = [&](float cursor_max, float ideal_max, float start, float padding, float room) {
+        const float wanted = ImFloor(ImMax(cursor_max, ideal_max) - start) + 2.0f * padding;
+        return ImClamp(wanted, 4.0f, ImMax(4.0f, room));
+    };
+    const ImVec2 size(fit(window.DC.CursorMaxPos.x, window.DC.IdealMaxPos.x, window.DC.CursorStartPos.x, window.WindowPadding.x,
+                          display.x - 2.0f * style.DisplaySafeAreaPadding.x),
+                      fit(window.DC.CursorMaxPos.y, window.DC.IdealMaxPos.y, window.DC.CursorStartPos.y, window.WindowPadding.y,
+                          display.y - 2.0f * style.DisplaySafeAreaPadding.y));
+    return detail::to_points(size, ppp);
+}
+
 }  // namespace
 
 void Ui::popup_below(const Response& anchor, const PopupOptions& options, const std::function<void(Ui&)>& content) {
@@ -62,15 +78,15 @@ void Ui::popup_below(const Response& anchor, const PopupOptions& options, const 
     }
     if (!ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None)) return;
 
-    // The popup is placed with the size it had when last drawn; a popup that appears sizes itself in a
-    // hidden frame first, and one whose size changed is laid out again before it is shown.
+    // The popup is placed with the size its content asks for; a popup that appears sizes itself in a
+    // hidden frame first, and one whose size was not foreseen is laid out again before it is shown.
     const float ppp = pixels_per_point();
     const Vec2 display = detail::to_points(ImGui::GetIO().DisplaySize, ppp);
     char name[20];
     ImFormatString(name, IM_ARRAYSIZE(name), "##Popup_%08x", popup_id);
     const ImGuiWindow* previous = ImGui::FindWindowByName(name);
-    const Vec2 last_size = previous != nullptr ? detail::to_points(previous->SizeFull, ppp) : Vec2{};
-    const Vec2 at = popup_position(anchor.rect, last_size, display);
+    const Vec2 expected = previous != nullptr ? expected_popup_size(*previous, ppp) : Vec2{};
+    const Vec2 at = popup_position(anchor.rect, expected, display);
     ImGui::SetNextWindowPos(detail::to_pixels(at, ppp), ImGuiCond_Always);
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;

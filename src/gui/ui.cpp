@@ -289,9 +289,8 @@ void Ui::run_measured(Id id, Layout layout, Rect max_rect, const std::function<v
     // direction the group gets a band of that size, so that an area nested in it which fills its parent
     // (a row whose items are centred across it) stays inside the band; the first frame, with nothing
     // measured yet, is laid out again before it is shown.
-    const auto measured = core_->measured.find(id.value());
-    const bool known = measured != core_->measured.end();
-    const Vec2 size = known ? measured->second : Vec2{};
+    const std::optional<Vec2> last = measured_size(id);
+    const Vec2 size = last.value_or(Vec2{});
     Rect inner = max_rect;
     if (layout.horizontal()) {
         const float left = max_rect.min.x + std::max(0.0f, (max_rect.width() - size.x) * 0.5f);
@@ -301,17 +300,25 @@ void Ui::run_measured(Id id, Layout layout, Rect max_rect, const std::function<v
     } else {
         const float top = max_rect.min.y + std::max(0.0f, (max_rect.height() - size.y) * 0.5f);
         inner.min.y = top;
-        if (known) inner.max.y = std::min(max_rect.max.y, top + size.y + 0.5f);
+        if (last) inner.max.y = std::min(max_rect.max.y, top + size.y + 0.5f);
     }
     Ui ui = child(inner, layout);
     ui.layout_.main_center = false;
     content(ui);
-    const Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
-    if (!known || std::abs(used.x - size.x) > 0.5f || std::abs(used.y - size.y) > 0.5f) {
-        core_->measured[id.value()] = used;
-        core_->layout_changed = true;
-    }
+    keep_measured_size(id, last, ui.placed_any_ ? ui.min_rect_.size() : Vec2{});
     if (ui.placed_any_) advance_after(max_rect);
+}
+
+std::optional<Vec2> Ui::measured_size(Id id) const {
+    const auto measured = core_->measured.find(id.value());
+    if (measured == core_->measured.end()) return std::nullopt;
+    return measured->second;
+}
+
+void Ui::keep_measured_size(Id id, std::optional<Vec2> last, Vec2 used) {
+    if (last && std::abs(used.x - last->x) <= 0.5f && std::abs(used.y - last->y) <= 0.5f) return;
+    core_->measured[id.value()] = used;
+    core_->layout_changed = true;
 }
 
 void Ui::with_layout(Layout layout, const std::function<void(Ui&)>& content) {
@@ -341,20 +348,15 @@ void Ui::horizontal(const std::function<void(Ui&)>& content, Direction direction
 
 void Ui::centered_row(const std::function<void(Ui&)>& content) {
     const Id id = next_auto_id();
-    const auto measured = core_->measured.find(id.value());
-    const bool known = measured != core_->measured.end();
-    const Vec2 size = known ? measured->second : Vec2{};
+    const std::optional<Vec2> last = measured_size(id);
+    const Vec2 size = last.value_or(Vec2{});
     const Rect avail = available_rect();
     const Vec2 min{avail.min.x + std::max(0.0f, (avail.width() - size.x) * 0.5f),
                    avail.min.y + std::max(0.0f, (avail.height() - size.y) * 0.5f)};
     // The row may run on to the right edge, so that nothing in it is cut while its width is measured.
     Ui ui = child({min, {avail.max.x, std::min(avail.max.y, min.y + size.y)}}, Layout::left_to_right(Align::Center));
     content(ui);
-    const Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
-    if (!known || std::abs(used.x - size.x) > 0.5f || std::abs(used.y - size.y) > 0.5f) {
-        core_->measured[id.value()] = used;
-        core_->layout_changed = true;
-    }
+    keep_measured_size(id, last, ui.placed_any_ ? ui.min_rect_.size() : Vec2{});
     if (ui.placed_any_) advance_after(avail);
 }
 

@@ -181,6 +181,9 @@ private:
     void extend_window_content(Rect rect) const;
     void run_child(Ui& child, const std::function<void(Ui&)>& content);
     void run_measured(Id id, Layout layout, Rect max_rect, const std::function<void(Ui&)>& content);
+    // The size a group took last frame; keeping a new one lays the frame out again.
+    [[nodiscard]] std::optional<Vec2> measured_size(Id id) const;
+    void keep_measured_size(Id id, std::optional<Vec2> last, Vec2 used);
     [[nodiscard]] TextWrap effective_wrap(TextWrap wrap) const;
     Response button_like(std::string_view text, const ButtonOptions& options, std::optional<bool> selected);
     // A frame around content that is exactly `content_width` wide when one is given.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace velmora {
@@ -176,9 +177,11 @@ std::vector<std::uint8_t> zlib_compress_fast(std::span<const std::uint8_t> data)
     out.reserve(data.size() / 2 + 64);
     out.push_back(0x78);  // deflate, 32 KiB window
     out.push_back(0x01);  // fastest; header check bits make the pair a multiple of 31
-    put_fixed_block(out, data);
+    // Match positions are kept in 32 bits; anything longer is stored.
+    const bool fits_positions = data.size() <= static_cast<std::size_t>(INT32_MAX);
+    if (fits_positions) put_fixed_block(out, data);
     const std::size_t stored_size = 2 + data.size() + 5 * (data.size() / STORED_BLOCK_MAX + 1);
-    if (out.size() > stored_size) {
+    if (!fits_positions || out.size() > stored_size) {
         out.resize(2);
         put_stored_blocks(out, data);
     }
