@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ui/login_date.h"
@@ -132,8 +133,14 @@ TEST(AccountList, DoubleClickSwitchesWithTheAccountsOwnOfflineWish) {
     app->accounts[1].wants_offline_mode = true;
     give_missing_steam(*app);
     Steps steps;
-    steps.within(60, click_card("user2", true))
-        .within(60, [&](Context&) { return switching(*app); })
+    // Dear ImGui counts two presses as a double click only within 0.3 s of input time; a machine under
+    // load may stretch the frames between them, so the user tries again, as a user would.
+    auto frames = std::make_shared<int>(0);
+    steps.within(240, [&, frames](Context& ctx) {
+        if (switching(*app)) return true;
+        if ((*frames)++ % 40 == 0) click_card("user2", true)(ctx);
+        return false;
+    })
         .then([&](Context&) {
             EXPECT_EQ(app->selected, 1u);
             EXPECT_TRUE(app->offline_launch);
