@@ -103,6 +103,23 @@ void move_focus(ShellCore& core) {
     core.want_frames(1);
 }
 
+// Dear ImGui gives a window that appears a focus on its first widget without showing it (as after a
+// press of the pointer), and lets no key act on a focus it does not show. That focus is reported as the
+// real one, so, as in any Windows dialog, Space or Enter act on it: they show it first. A focus on an area
+// that only senses the pointer stays as it is. Uses the keyboard stops of the last frame, before they are
+// gathered again.
+void show_focus_for_activation(ShellCore& core) {
+    ImGuiContext& g = *GImGui;
+    if (g.NavId == 0 || !g.NavDisableHighlight) return;
+    if (!g.IO.KeysDown[VK_SPACE] && !g.IO.KeysDown[VK_RETURN]) return;
+    const bool on_stop = std::any_of(core.focusables.begin(), core.focusables.end(), [&](const auto& item) {
+        return item.id == g.NavId && item.window == g.NavWindow && item.described;
+    });
+    if (!on_stop) return;
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+}
+
 // Popups that nobody drew this frame would otherwise stay open, and an open modal blocks all input.
 void close_popups_not_drawn(ShellCore& core) {
     ImGuiContext& g = *GImGui;
@@ -227,6 +244,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     for (const auto& popup : GImGui->OpenPopupStack) core.popups_at_start.push_back(popup.PopupId);
     // Enter activates the focused widget like Space does.
     if (io.KeysDown[VK_RETURN]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    show_focus_for_activation(core);
     // A client of UI Automation activated a widget: it reports a click in this frame, or in the next one
     // when it had to be scrolled into view first.
     core.click_was_deferred = core.deferred_click != 0;

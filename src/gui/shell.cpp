@@ -69,6 +69,13 @@ void detach_repaint_target(ShellCore& core) {
 void stop(ShellCore& core) {
     detach_repaint_target(core);
     if (core.uia) core.uia->disconnect();
+    // Handles that outlive the shell (an App kept after its window closed) hold only their pixels then:
+    // a view released after its device and the backend are gone can take the process down.
+    core.textures_drawn.clear();
+    for (const auto& weak : core.textures) {
+        if (auto slot = weak.lock()) slot->view.reset();
+    }
+    core.textures.clear();
     core.renderer.reset();
     if (core.win32_backend_started) ImGui_ImplWin32_Shutdown();
     core.win32_backend_started = false;

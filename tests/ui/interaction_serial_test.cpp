@@ -203,6 +203,47 @@ TEST(DeleteConfirmation, TabStaysInTheDialogAndEnterOrSpaceActivate) {
     ASSERT_TRUE(run_view(*app, steps));
 }
 
+// The box is the dialog's first keyboard stop: it holds the focus as the dialog appears, and Space or
+// Enter toggle it there, as they do on any focused box.
+TEST(DeleteConfirmation, TheKeyboardAloneTicksTheBoxAndDeletes) {
+    auto app = make_app(2);
+    app->edit_mode = true;
+    app->marked_ids = {app->accounts[0].steam_id64};
+    const auto focused_on = [](std::string label) {
+        return [label](Context& ctx) {
+            const AccessNode* node = focused_node(ctx);
+            return node != nullptr && node->description.label == label;
+        };
+    };
+    const auto ticked = [&](bool wanted) {
+        return [&app, wanted](Context& ctx) {
+            const AccessNode* box = widget(ctx, "我已了解，确认删除");
+            const AccessNode* remove = widget(ctx, "删除");
+            const bool acknowledged = app->delete_dialog == DeleteDialog::Acknowledged;
+            return box != nullptr && remove != nullptr && acknowledged == wanted &&
+                   box->description.selected == wanted && remove->description.enabled == wanted;
+        };
+    };
+    Steps steps;
+    steps.within(20, click_widget("删除登录记录"))
+        .within(20, focused_on("我已了解，确认删除"))
+        .then(check([&](Context&) { EXPECT_EQ(app->delete_dialog, DeleteDialog::Open); }))
+        .then(press(VK_SPACE))
+        .within(10, ticked(true))
+        .then(press(VK_RETURN))
+        .within(10, ticked(false))
+        .then(press(VK_RETURN))
+        .within(10, ticked(true))
+        // The box kept the focus: Tab goes on to "删除", now enabled.
+        .then(press(VK_TAB))
+        .within(10, focused_on("删除"))
+        .then(press(VK_RETURN))
+        .within(10, [&](Context& ctx) {
+            return app->delete_dialog == DeleteDialog::Closed && widget(ctx, "我已了解，确认删除") == nullptr;
+        });
+    ASSERT_TRUE(run_view(*app, steps));
+}
+
 TEST(SettingsMenu, ChangesSettingsStaysOpenAndASecondClickOnTheGearClosesIt) {
     auto app = make_app(2);
     testing::Picture menu_picture;
