@@ -63,6 +63,37 @@ TEST(Keyboard, TabMovesTheFocusPastDisabledWidgetsAndSpaceOrEnterActivates) {
     EXPECT_EQ(third_clicks, 1);
 }
 
+// A modal gives its first widget the focus without showing it; that focus is the one reported, so Space
+// and Enter act on it there, a check box as much as a button.
+TEST(Keyboard, SpaceAndEnterToggleACheckBoxThatOpensAModalFocused) {
+    bool ticked = false;
+    int toggles = 0;
+    const auto box_is = [&](bool wanted, int count) {
+        return [&, wanted, count](Context& ctx) {
+            const AccessNode* node = find_node(ctx, "我已了解");
+            return node != nullptr && node->focused && ticked == wanted && toggles == count;
+        };
+    };
+    Steps steps;
+    steps.within(20, box_is(false, 0))
+        .then(press(VK_SPACE))
+        .within(10, box_is(true, 1))
+        .then(press(VK_RETURN))
+        .within(10, box_is(false, 2))
+        .then([](Context&) { return true; });
+    const auto status = testing::run_script(testing::test_window_options(), {
+        .advance = [&](Context& ctx) { steps.advance(ctx); },
+        .draw = [&](Ui& root) {
+            root.ctx().modal(Id::from("confirm"), [&](Ui& ui) {
+                if (ui.checkbox(ticked, "我已了解").changed) ++toggles;
+                ui.button("确定");
+            });
+        },
+    });
+    ASSERT_TRUE(status) << to_debug_text(status.error());
+    EXPECT_TRUE(steps.finished()) << steps.reached();
+}
+
 // A title bar's drag area senses clicks but is no keyboard stop; a described icon button is, and so is a
 // card scrolled out of view, which Tab brings into it; the message window's close control is one too.
 TEST(Keyboard, TabStopsOnlyAtDescribedWidgetsAndBringsThoseOutOfViewIntoIt) {
