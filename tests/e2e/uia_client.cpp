@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <functional>
+#include <utility>
 
 #include "platform/windows/text_conversion.h"
 
@@ -32,6 +33,11 @@ constexpr int first_child = 3;
 constexpr int next_sibling = 1;
 
 }  // namespace
+
+bool first_line_matches(std::string_view name, std::string_view wanted) {
+    return name == wanted || (name.size() > wanted.size() && name.substr(0, wanted.size()) == wanted &&
+                              name[wanted.size()] == '\n');
+}
 
 struct UiaClient::Api {
     using FromHandle = HRESULT(WINAPI*)(HWND, Node*);
@@ -113,10 +119,14 @@ struct UiaClient::Api {
         return result;
     }
 
-    // Visits every element below `node` depth first; the visitor returns false to stop the walk.
-    bool walk(Node node, int depth, const std::function<bool(Node, int)>& visit) const {
+    // Visits every element below `node` depth first until the visitor says otherwise. A node the visitor
+    // takes is not released here: it belongs to the visitor.
+    enum class Visit { next, stop, take };
+    bool walk(Node node, int depth, const std::function<Visit(Node, int)>& visit) const {
         for (Node child = step(node, first_child); child != nullptr;) {
-            const bool go_on = visit(child, depth) && walk(child, depth + 1, visit);
+            const Visit answer = visit(child, depth);
+            if (answer == Visit::take) return false;
+            const bool go_on = answer == Visit::next && walk(child, depth + 1, visit);
             const Node sibling = go_on ? step(child, next_sibling) : nullptr;
             release(child);
             if (!go_on) return false;
@@ -145,7 +155,7 @@ std::vector<UiaElement> UiaClient::elements() const {
         result.push_back({api_->text(node, name_property), api_->number(node, control_type_property),
                           api_->text(node, automation_id_property), api_->flag(node, enabled_property),
                           api_->flag(node, focus_property), depth});
-        return true;
+        return Api::Visit::next;
     });
     return result;
 }
@@ -155,7 +165,7 @@ std::vector<std::string> UiaClient::names() const {
     if (root_ == nullptr) return result;
     api_->walk(root_, 0, [&](Node node, int) {
         result.push_back(api_->text(node, name_property));
-        return true;
+        return Api::Visit::next;
     });
     return result;
 }
@@ -164,11 +174,40 @@ std::optional<bool> UiaClient::has_focus(std::string_view name) const {
     std::optional<bool> result;
     if (root_ == nullptr) return result;
     api_->walk(root_, 0, [&](Node node, int) {
-        if (api_->text(node, name_property) != name) return true;
+        if (api_->text(node, name_property) != name) return Api::Visit::next;
         result = api_->flag(node, focus_property);
-        return false;
+        return Api::Visit::stop;
     });
     return result;
 }
+
+std::optional<UiaClient::Element> UiaClient::find(std::string_view name) const {
+    std::optional<Element> result;
+    if (root_ == nullptr) return result;
+    api_->walk(root_, 0, [&](Node node, int) {
+        if (!first_line_matches(api_->text(node, name_property), name)) return Api::Visit::next;
+        result.emplace(Element(*this, node));
+        return Api::Visit::take;
+    });
+    return result;
+}
+
+UiaClient::Element::Element(Element&& other) noexcept : client_(other.client_), node_(other.node_) {
+    other.node_ = nullptr;
+}
+
+UiaClient::Element& UiaClient::Element::operator=(Element&& other) noexcept {
+    std::swap(client_, other.client_);
+    std::swap(node_, other.node_);
+    return *this;
+}
+
+UiaClient::Element::~Element() {
+    if (node_ != nullptr) client_->api_->release(node_);
+}
+
+bool UiaClient::Element::focused() const { return client_->api_->flag(node_, focus_property); }
+bool UiaClient::Element::enabled() const { return client_->api_->flag(node_, enabled_property); }
+std::string UiaClient::Element::name() const { return client_->api_->text(node_, name_property); }
 
 }  // namespace velmora::e2e
