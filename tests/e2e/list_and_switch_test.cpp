@@ -107,15 +107,16 @@ TEST_F(EndToEnd, TheAddAccountCardStartsSteamAskingForAnAccount) {
 TEST_F(EndToEnd, ACloseRequestWhileSteamIsBeingStoppedCancelsTheSwitch) {
     const std::string text = login_users_text(test_accounts());
     ProgramSteam steam(text, L"alice_w");
-    // Stopping many running copies of this installation's steam.exe keeps the switch in that stage.
-    steam.start_steam(60);
+    // Many running copies of this installation's steam.exe keep the switch stopping Steam for a while;
+    // the close request comes as soon as the first of them has been ended.
+    steam.start_steam(80);
     ProgramSession program;
     ASSERT_TRUE(program.ready());
     ASSERT_TRUE(program.activate("启动 Steam"));
-    ASSERT_TRUE(program.wait_for_name("正在结束 Steam", 10s));
+    ASSERT_TRUE(steam.wait_for_first_steam_exit(20s));
     ::PostMessageW(program.window(), WM_CLOSE, 0, 0);
 
-    EXPECT_TRUE(program.wait_for_text("操作已取消"));
+    EXPECT_TRUE(program.wait_for_text("正在结束 Steam失败：操作已取消"));
     EXPECT_TRUE(program.running());
     EXPECT_EQ(steam.login_users(), text);
     EXPECT_EQ(ProgramSteam::steam_value(L"AutoLoginUser"), std::make_pair(DWORD{REG_SZ}, reg_sz(L"alice_w")));
