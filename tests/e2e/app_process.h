@@ -26,6 +26,7 @@ public:
 
     [[nodiscard]] bool started() const { return process_.get() != nullptr; }
     [[nodiscard]] DWORD id() const { return id_; }
+    [[nodiscard]] HANDLE handle() const { return process_.get(); }
     [[nodiscard]] bool running() const;
     // The visible top-level window of this process with the program's title; null after `limit`.
     [[nodiscard]] HWND wait_for_window(std::chrono::milliseconds limit = std::chrono::seconds(30));
