@@ -9,6 +9,7 @@
 //                                            "idle-begin pid" and "idle-end" around the quiet time
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -92,7 +93,7 @@ int measure_start(AppProcess& app, const std::function<bool(const Screenshot&)>&
     return 0;
 }
 
-std::size_t file_size(const std::filesystem::path& path) {
+std::size_t log_size(const std::filesystem::path& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     return error ? 0 : static_cast<std::size_t>(size);
@@ -102,7 +103,7 @@ std::size_t file_size(const std::filesystem::path& path) {
 double wait_for_log_growth(const std::filesystem::path& log, std::size_t size) {
     const auto deadline = Clock::now() + 30s;
     while (Clock::now() < deadline) {
-        if (file_size(log) > size) return now_ms();
+        if (log_size(log) > size) return now_ms();
         std::this_thread::sleep_for(500us);
     }
     return 0;
@@ -127,7 +128,7 @@ std::pair<double, double> stand_in_stop_and_start(const std::filesystem::path& e
     ::TerminateProcess(running.get(), 0);
     ::WaitForSingleObject(running.get(), 5000);
     const double stop = now_ms() - before_stop;
-    const std::size_t size = file_size(log);
+    const std::size_t size = log_size(log);
     const double before_start = now_ms();
     auto started = start_stand_in(exe);
     const double start = wait_for_log_growth(log, size) - before_start;
@@ -145,7 +146,7 @@ int measure_switch(const std::filesystem::path& program, const std::filesystem::
     AppProcess app(program, {});
     if (app.wait_for_window() == nullptr || wait_for_frame(app.window(), shows_loaded_list, 60s) == 0) return 1;
     std::this_thread::sleep_for(500ms);
-    const std::size_t size = file_size(log);
+    const std::size_t size = log_size(log);
     const double click = now_ms();
     post_double_click(app.window(), {100, 81});
     const double restarted = wait_for_log_growth(log, size);
