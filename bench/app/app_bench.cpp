@@ -1,12 +1,6 @@
-// Drives velmora.exe (and the bare Direct3D 11 window) from outside for scripts/bench-app.sh, one
-// measurement per run, printed as name=value pairs:
-//   app_bench start PROGRAM [ARGS...]        ms from process creation to the first frame that shows the
-//                                            loaded list (the first card's avatar), private MiB then
-//   app_bench bare PROGRAM                   the same for the bare window's first cleared frame
-//   app_bench switch PROGRAM STEAM_DIR       ms from the double-click on the first card to the restarted
-//                                            steam.exe, and the stand-in's own stop and start
-//   app_bench idle PROGRAM SECONDS           waits with the loaded window and no input, printing
-//                                            "idle-begin pid" and "idle-end" around the quiet time
+// load_accounts on a temporary Steam with 100 remembered accounts and 100 avatars (184 × 184 PNG, every other
+// one noisy like a photograph), and make_account_shortcut for a 184 × 184 and a 1,024 × 1,024 noisy avatar.
+// Prints the median and the fastest of each; goals: the load under 150 ms, a 184 × 184 shortcut under 100 ms.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,177 +9,181 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "e2e/app_process.h"
-#include "e2e/window_input.h"
+#include "app/account_shortcut.h"
+#include "app/app.h"
+#include "app/avatar.h"
+#include "app/load_accounts.h"
+#include "app/shortcut_icon.h"
+#include "app_test_support.h"
+#include "image/lanczos_resize.h"
+#include "image/png_encode.h"
+#include "platform/windows/shortcut.h"
+#include "platform/windows/vdf_file.h"
+#include "vdf/login_users.h"
+#include "platform/windows/steam_install.h"
+#include "platform/windows/text_conversion.h"
 
 namespace {
 
-using namespace velmora::e2e;
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace velmora;
+namespace fs = std::filesystem;
 
-double filetime_ms(const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10'000.0;
-}
+constexpr int ACCOUNTS = 100;
+constexpr int RUNS = 15;
 
-double now_ms() {
-    FILETIME now{};
-    ::GetSystemTimePreciseAsFileTime(&now);
-    return filetime_ms(now);
-}
+struct Figures {
+    double median_ms;
+    double fastest_ms;
+};
 
-double created_ms(HANDLE process) {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    ::GetProcessTimes(process, &created, &exited, &kernel, &user);
-    return filetime_ms(created);
-}
-
-// Committed private memory of another process, region by region (Wine reports no private bytes).
-double private_megabytes(HANDLE process) {
-    SYSTEM_INFO system{};
-    ::GetSystemInfo(&system);
-    double bytes = 0.0;
-    auto* address = static_cast<const char*>(system.lpMinimumApplicationAddress);
-    MEMORY_BASIC_INFORMATION region{};
-    while (address < system.lpMaximumApplicationAddress &&
-           ::VirtualQueryEx(process, address, &region, sizeof region) == sizeof region) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += static_cast<double>(region.RegionSize);
-        address = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+Figures measure(const std::function<void()>& work, int runs = RUNS) {
+    work();  // warm-up: the first run reads the files from disk and loads the system's libraries
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    return bytes / (1024.0 * 1024.0);
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
 }
 
-bool colourful(std::uint32_t rgb) {
-    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
-    return std::max({r, g, b}) - std::min({r, g, b}) > 50;
+void report(const char* what, Figures figures, const char* goal = "") {
+    std::printf("%-52s median %8.2f ms   fastest %8.2f ms   %s\n", what, figures.median_ms, figures.fastest_ms, goal);
 }
 
-// The first card's avatar (40 × 40 from (16, 61) in points) shows a demo avatar's colour.
-bool shows_loaded_list(const Screenshot& shot) {
-    if (shot.width < 60 || shot.height < 110) return false;
-    for (int y = 71; y <= 91; y += 5)
-        for (int x = 26; x <= 46; x += 5)
-            if (colourful(shot.at(x, y))) return true;
-    return false;
-}
+std::string steam_id(int i) { return std::to_string(76561198000000000ULL + static_cast<unsigned>(i)); }
 
-bool shows_bare_frame(const Screenshot& shot) { return shot.width > 20 && shot.at(10, 10) == 0xF4F6F8u; }
-
-// Polls the screen until the window shows what `test` looks for; the time of that frame, or 0.
-double wait_for_frame(HWND window, const std::function<bool(const Screenshot&)>& test, std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-        if (test(capture_window(window))) return now_ms();
-        std::this_thread::sleep_for(1ms);
+// A Steam folder and a key of the benchmark's own, removed at the end.
+struct BenchSteam {
+    BenchSteam() {
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+        const auto pid = std::to_wstring(::GetCurrentProcessId());
+        dir = fs::path(std::wstring(temp, length)) / (L"VelmoraAppBench-" + pid);
+        key = "Software\\VelmoraBench\\App-" + win::to_utf8_lossy(pid);
+        fs::remove_all(dir);
+        fs::create_directories(dir / L"program");
+        test::write_file(dir / L"steam.exe", std::string_view("stand-in"));
+        test::write_file(dir / L"program" / L"velmora.exe", std::string_view("stand-in"));
+        HKEY handle = nullptr;
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, win::to_wide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
+                          nullptr);
+        const std::wstring value = dir.native();
+        ::RegSetValueExW(handle, L"SteamPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(handle);
     }
-    return 0;
-}
-
-int measure_start(AppProcess& app, const std::function<bool(const Screenshot&)>& test) {
-    if (app.wait_for_window() == nullptr) return 1;
-    const double shown = wait_for_frame(app.window(), test, 60s);
-    if (shown == 0) return 1;
-    std::printf("first_frame_ms=%.1f private_mb=%.2f\n", shown - created_ms(app.handle()), private_megabytes(app.handle()));
-    std::fflush(stdout);
-    return 0;
-}
-
-std::size_t log_size(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<std::size_t>(size);
-}
-
-// Waits until the stand-ins' log grows past `size`; the time it did, or 0.
-double wait_for_log_growth(const std::filesystem::path& log, std::size_t size) {
-    const auto deadline = Clock::now() + 30s;
-    while (Clock::now() < deadline) {
-        if (log_size(log) > size) return now_ms();
-        std::this_thread::sleep_for(500us);
+    ~BenchSteam() {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, win::to_wide(key).c_str());
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, win::to_wide(key).c_str());
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
     }
-    return 0;
+    BenchSteam(const BenchSteam&) = delete;
+    BenchSteam& operator=(const BenchSteam&) = delete;
+
+    fs::path dir;
+    std::string key;
+};
+
+fs::path bench_executable;
+Result<fs::path> bench_executable_path() { return bench_executable; }
+
+void bench_load(const BenchSteam& steam) {
+    std::vector<test::LoginRecord> records;
+    std::size_t avatar_bytes = 0;
+    for (int i = 0; i < ACCOUNTS; ++i) {
+        records.push_back({steam_id(i), "account" + std::to_string(i), "1", i == 7 ? "1" : "0"});
+        const auto png = test::png_of(test::pattern_image(184, 184, i % 2 == 1 ? test::PHOTO_NOISE : 0));
+        avatar_bytes += png.size();
+        test::write_file(test::avatar_file(steam.dir, steam_id(i)), png);
+    }
+    test::write_file(steam.dir / L"config" / L"loginusers.vdf", test::login_users_text(records));
+    std::printf("avatars: %d files, %.1f KiB on average\n", ACCOUNTS, avatar_bytes / 1024.0 / ACCOUNTS);
+
+    std::size_t decoded = 0;
+    const auto figures = measure([&] {
+        const auto loaded = load_accounts_from_key(std::nullopt, steam.key);
+        decoded = loaded ? loaded->avatars.size() : 0;
+    });
+    report("load_accounts, 100 accounts and avatars", figures, "(goal: under 150 ms)");
+    if (decoded != ACCOUNTS) std::printf("  only %zu avatars decoded\n", decoded);
+
+    const auto paths = win::resolve_steam_paths(win::to_utf8_lossy(steam.dir.native())).value();
+    report("  of which finding Steam", measure([&] { (void)win::discover_steam(steam.key); }));
+    report("  of which reading and parsing loginusers.vdf", measure([&] {
+               const auto bytes = win::read_vdf_file(paths.loginusers_vdf).value();
+               (void)parse_login_users(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+           }));
+    report("  of which the 100 avatars", measure([&] {
+               for (int i = 0; i < ACCOUNTS; ++i) (void)load_avatar(paths, Account{.steam_id64 = steam_id(i)});
+           }));
+    std::vector<std::vector<std::uint8_t>> files;
+    report("  of which reading the 100 avatar files", measure([&] {
+               files.clear();
+               for (int i = 0; i < ACCOUNTS; ++i)
+                   files.push_back(read_avatar_file(build_avatar_path(paths.steam_dir, steam_id(i))).value());
+           }));
+    report("  of which decoding the 100 avatars", measure([&] {
+               for (const auto& file : files) (void)decode_rgba_image(file);
+           }));
 }
 
-velmora::win::UniqueHandleNull start_stand_in(const std::filesystem::path& exe) {
-    std::wstring command_line = quote_argument(exe.native());
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return {};
-    ::CloseHandle(info.hThread);
-    return velmora::win::UniqueHandleNull(info.hProcess);
+void bench_shortcut(const BenchSteam& steam, std::uint32_t side, const char* goal) {
+    App app;
+    app.accounts = {Account{.steam_id64 = steam_id(1000 + static_cast<int>(side)), .account_name = "bench" + std::to_string(side)}};
+    app.steam_paths = win::resolve_steam_paths(win::to_utf8_lossy(steam.dir.native())).value();
+    // The noisiest avatar that still fits the file limit.
+    std::uint32_t noise = test::PHOTO_NOISE;
+    auto png = test::png_of(test::pattern_image(side, side, noise));
+    while (png.size() > MAX_AVATAR_BYTES && noise > 1) png = test::png_of(test::pattern_image(side, side, --noise));
+    test::write_file(test::avatar_file(steam.dir, app.accounts[0].steam_id64), png);
+    std::printf("avatar %u x %u, noise %u: %.1f KiB\n", side, side, noise, png.size() / 1024.0);
+
+    const auto avatar = decode_avatar(png).value();
+    const std::string label = std::to_string(side) + " x " + std::to_string(side);
+    report(("  decode_avatar " + label).c_str(), measure([&] { (void)decode_avatar(png); }));
+    std::size_t icon_bytes = 0;
+    report(("  encode_icon " + label).c_str(), measure([&] { icon_bytes = encode_icon(avatar).value().size(); }));
+    std::printf("  icon: %.1f KiB\n", icon_bytes / 1024.0);
+    const auto large_frame = resize_lanczos3(avatar, 256, 256).value();
+    report(("  of which resizing " + label + " to 256 x 256").c_str(),
+           measure([&] { (void)resize_lanczos3(avatar, 256, 256); }));
+    report("  of which encoding the 256 x 256 frame", measure([&] { (void)encode_png(large_frame); }));
+
+    bool written = false;
+    report(("make_account_shortcut " + label).c_str(), measure([&] {
+               make_account_shortcut(app, 0, bench_executable_path);
+               written = !app.toast.is_error;
+           }),
+           goal);
+    if (!written) std::printf("  failed: %s\n", app.toast.text.c_str());
+    const auto icon = bench_executable.parent_path() / L"shortcut_icons" / (win::to_wide(app.accounts[0].steam_id64) + L".ico");
+    if (!fs::is_regular_file(icon)) std::printf("  no icon was written\n");
 }
 
-// The stand-in's own share of a switch: ending a running one, and starting one until it has logged.
-std::pair<double, double> stand_in_stop_and_start(const std::filesystem::path& exe, const std::filesystem::path& log) {
-    auto running = start_stand_in(exe);
-    std::this_thread::sleep_for(500ms);
-    const double before_stop = now_ms();
-    ::TerminateProcess(running.get(), 0);
-    ::WaitForSingleObject(running.get(), 5000);
-    const double stop = now_ms() - before_stop;
-    const std::size_t size = log_size(log);
-    const double before_start = now_ms();
-    auto started = start_stand_in(exe);
-    const double start = wait_for_log_growth(log, size) - before_start;
-    ::TerminateProcess(started.get(), 0);
-    ::WaitForSingleObject(started.get(), 5000);
-    return {stop, start};
-}
-
-int measure_switch(const std::filesystem::path& program, const std::filesystem::path& steam_dir) {
-    const auto exe = steam_dir / L"steam.exe";
-    const auto log = steam_dir / L"command_lines.txt";
-    const auto [stop, start] = stand_in_stop_and_start(exe, log);
-    auto steam = start_stand_in(exe);
-    std::this_thread::sleep_for(500ms);
-    AppProcess app(program, {});
-    if (app.wait_for_window() == nullptr || wait_for_frame(app.window(), shows_loaded_list, 60s) == 0) return 1;
-    std::this_thread::sleep_for(500ms);
-    const std::size_t size = log_size(log);
-    const double click = now_ms();
-    post_double_click(app.window(), {100, 81});
-    const double restarted = wait_for_log_growth(log, size);
-    if (restarted == 0) return 1;
-    std::printf("switch_ms=%.1f stand_in_stop_ms=%.1f stand_in_start_ms=%.1f\n", restarted - click, stop, start);
-    std::fflush(stdout);
-    (void)app.wait_for_exit(10s);
-    return 0;
-}
-
-int measure_idle(AppProcess& app, int seconds) {
-    if (app.wait_for_window() == nullptr || wait_for_frame(app.window(), shows_loaded_list, 60s) == 0) return 1;
-    std::this_thread::sleep_for(1s);
-    const Screenshot before = capture_window(app.window());
-    std::printf("idle-begin %lu\n", app.id());
-    std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    std::printf("idle-end same_picture=%d\n", capture_window(app.window()).pixels == before.pixels ? 1 : 0);
-    std::fflush(stdout);
-    ::PostMessageW(app.window(), WM_CLOSE, 0, 0);
-    return 0;
+void bench_link_alone(const BenchSteam& steam) {
+    const auto folder = bench_executable.parent_path();
+    const win::ShortcutRequest request{.link_path = folder / L"plain.lnk",
+                                       .target = bench_executable,
+                                       .arguments = "\"-user=plain\"",
+                                       .working_dir = folder,
+                                       .description = "plain"};
+    report("  create_shortcut alone (no icon)", measure([&] { (void)win::create_shortcut(request); }));
+    (void)steam;
 }
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: app_bench start|bare|switch|idle PROGRAM ...\n");
-        return 2;
-    }
-    const std::wstring mode = argv[1];
-    const std::filesystem::path program = argv[2];
-    if (mode == L"switch" && argc >= 4) return measure_switch(program, argv[3]);
-    const bool bare = mode == L"bare";
-    AppProcess app(program, bare ? std::vector<std::wstring>{L"--hold"} : std::vector<std::wstring>(argv + 3, argv + argc));
-    if (!app.started()) return 1;
-    if (mode == L"idle" && argc >= 4) return measure_idle(app, _wtoi(argv[3]));
-    const int status = measure_start(app, bare ? shows_bare_frame : shows_loaded_list);
-    if (!bare && app.window() != nullptr) ::PostMessageW(app.window(), WM_CLOSE, 0, 0);
-    (void)app.wait_for_exit(10s);
-    return status;
+int main() {
+    const BenchSteam steam;
+    bench_executable = steam.dir / L"program" / L"velmora.exe";
+    bench_load(steam);
+    bench_shortcut(steam, 184, "(goal: under 100 ms)");
+    bench_link_alone(steam);
+    bench_shortcut(steam, 1024, "");
+    return 0;
 }

@@ -14,6 +14,7 @@ struct ChannelState {
     std::mutex mutex;
     std::deque<Message> queue;
     bool receiver_alive = true;
+    bool sender_alive = true;
 };
 }  // namespace detail
 
@@ -24,8 +25,16 @@ public:
     explicit ChannelSender(std::shared_ptr<detail::ChannelState<Message>> state) : state_(std::move(state)) {}
     ChannelSender(const ChannelSender&) = delete;
     ChannelSender& operator=(const ChannelSender&) = delete;
-    ChannelSender(ChannelSender&&) noexcept = default;
-    ChannelSender& operator=(ChannelSender&&) noexcept = default;
+    ChannelSender(ChannelSender&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+    ChannelSender& operator=(ChannelSender&& other) noexcept {
+        if (this != &other) {
+            close();
+            state_ = std::exchange(other.state_, nullptr);
+        }
+        return *this;
+    }
+    // The receiver learns that nothing more will come, even when the sender ended without a last word.
+    ~ChannelSender() { close(); }
 
     // False, and the message is dropped, once the receiving end is gone.
     [[nodiscard]] bool send(Message message) const {
@@ -37,6 +46,12 @@ public:
     }
 
 private:
+    void close() {
+        if (!state_) return;
+        const std::lock_guard lock(state_->mutex);
+        state_->sender_alive = false;
+    }
+
     std::shared_ptr<detail::ChannelState<Message>> state_;
 };
 
@@ -65,6 +80,14 @@ public:
         std::optional<Message> message(std::move(state_->queue.front()));
         state_->queue.pop_front();
         return message;
+    }
+
+    // True once every message was received and the sending end is gone: nothing will ever arrive.
+    // Asked after `try_receive` found nothing, it cannot miss a message sent just before the sender went.
+    [[nodiscard]] bool closed() const {
+        if (!state_) return true;
+        const std::lock_guard lock(state_->mutex);
+        return state_->queue.empty() && !state_->sender_alive;
     }
 
 private:

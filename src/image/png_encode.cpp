@@ -1,11 +1,37 @@
 #include "image/png_encode.h"
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
+#include "image/fast_deflate.h"
 #include "image/image_errors.h"
 
+namespace velmora {
+namespace {
+
+// stb_image_write's own deflate spends most of an encode searching long hash chains: the PNG data goes
+// through the fast one instead. The stream is handed back in memory that stb frees with free().
+unsigned char* deflate_for_stb(unsigned char* data, int length, int* out_length, int /*quality*/) {
+    try {
+        const auto stream = zlib_compress_fast({data, static_cast<std::size_t>(length)});
+        if (stream.size() > INT_MAX) return nullptr;
+        auto* copy = static_cast<unsigned char*>(std::malloc(stream.size()));
+        if (copy == nullptr) return nullptr;
+        std::memcpy(copy, stream.data(), stream.size());
+        *out_length = static_cast<int>(stream.size());
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
+
+#define STBIW_ZLIB_COMPRESS velmora::deflate_for_stb
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

@@ -44,9 +44,9 @@ class Transaction {
 public:
     Transaction(win::OperationServices& services, win::OperationContext& context, const Operation& operation,
                 const std::vector<std::wstring>& launch_args, std::int64_t now, const CancelFlag& cancel,
-                ProgressReporter& reporter)
+                ProgressSink& progress)
         : services_(services), context_(context), operation_(operation), launch_args_(launch_args), now_(now),
-          cancel_(cancel), reporter_(reporter) {}
+          cancel_(cancel), progress_(progress) {}
 
     OperationOutcome run() {
         if (auto prepared = prepare(); !prepared) {
@@ -63,7 +63,7 @@ private:
 
     void enter_stage(ProgressStage stage) {
         stage_ = stage;
-        report_progress(reporter_, stage);
+        progress_.report(stage);
     }
 
     [[nodiscard]] Status check_not_cancelled() const {
@@ -190,7 +190,7 @@ private:
     // ---- The rollback: puts back only what still holds what this transaction wrote.
 
     RollbackStatus roll_back() {
-        report_progress(reporter_, ProgressStage::Restoring);  // the failure keeps the failing step's stage
+        progress_.report(ProgressStage::Restoring);  // the failure keeps the failing step's stage
         if (auto stopped = services_.ensure_steam_not_running(context_); !stopped) {
             return incomplete({"无法确认 Steam 已停止，保留当前数据：" + to_text(stopped.error())});
         }
@@ -276,7 +276,7 @@ private:
     const std::vector<std::wstring>& launch_args_;
     std::int64_t now_;
     const CancelFlag& cancel_;
-    ProgressReporter& reporter_;
+    ProgressSink& progress_;
 
     ProgressStage stage_ = ProgressStage::Checking;
     bool steam_stopped_ = false;
@@ -291,22 +291,22 @@ private:
 
 OperationOutcome execute_operation(win::OperationServices& services, win::OperationContext& context,
                                    Operation operation, const std::vector<std::wstring>& launch_args, std::int64_t now,
-                                   const CancelFlag& cancel, ProgressReporter& reporter) {
-    report_progress(reporter, ProgressStage::Checking);
+                                   const CancelFlag& cancel, ProgressSink& progress) {
+    progress.report(ProgressStage::Checking);
     // Held until this function returns, on every path: an exception that unwinds the worker releases it too.
     const auto lock = services.acquire_operation_lock(context.paths.steam_exe);
     if (!lock) {
         return {OperationOutcome::Failed{OperationFailure{
             to_text(lock.error()), std::nullopt, {RollbackStatus::NotAttempted{}}, false, ProgressStage::Checking}}};
     }
-    return Transaction(services, context, operation, launch_args, now, cancel, reporter).run();
+    return Transaction(services, context, operation, launch_args, now, cancel, progress).run();
 }
 
 OperationOutcome execute_operation(win::OperationContext& context, Operation operation,
                                    const std::vector<std::wstring>& launch_args, std::int64_t now,
-                                   const CancelFlag& cancel, ProgressReporter& reporter) {
+                                   const CancelFlag& cancel, ProgressSink& progress) {
     win::PlatformOperationServices services;
-    return execute_operation(services, context, std::move(operation), launch_args, now, cancel, reporter);
+    return execute_operation(services, context, std::move(operation), launch_args, now, cancel, progress);
 }
 
 }  // namespace velmora

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/progress_reporter.h"
 #include "platform/windows/cancel_flag.h"
 #include "platform/windows/operation_context.h"
 #include "platform/windows/operation_services.h"
 #include "switch/operation.h"
 #include "switch/operation_outcome.h"
+#include "switch/progress_sink.h"
 
 namespace velmora {
 
@@ -18,12 +18,12 @@ namespace velmora {
 // failure is in the outcome; `now` is the time of a switch in Unix seconds.
 [[nodiscard]] OperationOutcome execute_operation(win::OperationContext& context, Operation operation,
                                                  const std::vector<std::wstring>& launch_args, std::int64_t now,
-                                                 const CancelFlag& cancel, ProgressReporter& reporter);
+                                                 const CancelFlag& cancel, ProgressSink& progress);
 
 // The same transaction on the given services.
 [[nodiscard]] OperationOutcome execute_operation(win::OperationServices& services, win::OperationContext& context,
                                                  Operation operation, const std::vector<std::wstring>& launch_args,
                                                  std::int64_t now, const CancelFlag& cancel,
-                                                 ProgressReporter& reporter);
+                                                 ProgressSink& progress);
 
 }  // namespace velmora

@@ -1,4 +1,3 @@
-#include "app/progress_reporter.h"
 #include "app/task_channel.h"
 #include "app/task_message.h"
 
@@ -31,24 +30,6 @@ TEST(TaskChannel, SendFailsOnceTheReceiverIsGone) {
     { auto dropped = std::move(receiver); }  // frees the unread message too (ASan checks)
     EXPECT_FALSE(sender.send(std::make_unique<int>(2)));
     EXPECT_FALSE(receiver.try_receive());  // a moved-from receiver holds nothing
-}
-
-TEST(ReportProgress, SendsTheStageAndAsksForARepaint) {
-    auto [sender, receiver] = make_task_channel();
-    int repaints = 0;
-    ProgressReporter reporter{std::move(sender), [&] { ++repaints; }};
-
-    report_progress(reporter, ProgressStage::SavingConfig);
-    auto message = receiver.try_receive();
-    ASSERT_TRUE(message);
-    ASSERT_TRUE(std::holds_alternative<TaskMessage::Progress>(message->value));
-    EXPECT_EQ(std::get<TaskMessage::Progress>(message->value).stage, ProgressStage::SavingConfig);
-    EXPECT_EQ(repaints, 1);
-
-    // A window that stopped listening costs the transaction nothing.
-    { auto gone = std::move(receiver); }
-    report_progress(reporter, ProgressStage::StartingSteam);
-    EXPECT_EQ(repaints, 2);
 }
 
 }  // namespace

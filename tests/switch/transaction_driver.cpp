@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/progress_reporter.h"
 #include "platform/windows/operation_lock.h"
 #include "platform/windows/steam_install.h"
 #include "platform/windows/text_conversion.h"
@@ -56,8 +55,7 @@ int run(const wchar_t* steam_dir, const wchar_t* steam_key, std::wstring_view op
     services.after(stop_after, [event_name] { signal_and_wait(event_name); });
     if (std::wstring_view(failing_call) != L"-") services.fail_at(std::stoul(failing_call));
 
-    auto [sender, receiver] = make_task_channel();
-    ProgressReporter reporter{std::move(sender), {}};
+    test::StageSink reporter;
     const CancelFlag not_cancelled{false};
     (void)execute_operation(services, context, chosen->operation, {}, test::NOW, not_cancelled, reporter);
     return 5;  // the transaction ended before the stop

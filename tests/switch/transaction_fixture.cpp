@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/progress_reporter.h"
 #include "platform/windows/operation_lock.h"
 #include "platform/windows/sha256.h"
 #include "platform/windows/steam_install.h"
@@ -150,13 +149,7 @@ OperationOutcome TransactionFixture::run_with(win::OperationServices* services, 
                                               const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
     context_.materials.reset();
     context_.backup_trusted = true;
-    auto [sender, receiver] = make_task_channel();
-    ProgressReporter reporter{std::move(sender), [&receiver, &on_stage] {
-                                  while (auto message = receiver.try_receive()) {
-                                      const auto stage = std::get<TaskMessage::Progress>(message->value).stage;
-                                      if (on_stage) on_stage(stage);
-                                  }
-                              }};
+    StageSink reporter(on_stage);
     const CancelFlag not_cancelled{false};
     const CancelFlag& flag = cancel ? *cancel : not_cancelled;
     if (!services) return execute_operation(context_, operation, launch_args, NOW, flag, reporter);

@@ -16,8 +16,21 @@
 #include "platform/windows/registry.h"
 #include "switch/operation.h"
 #include "switch/operation_outcome.h"
+#include "switch/progress_sink.h"
 
 namespace velmora::test {
+
+// Hands each reported stage to a function, on the transaction's own thread; without one, stages are ignored.
+class StageSink final : public ProgressSink {
+public:
+    explicit StageSink(std::function<void(ProgressStage)> on_stage = {}) : on_stage_(std::move(on_stage)) {}
+    void report(ProgressStage stage) override {
+        if (on_stage_) on_stage_(stage);
+    }
+
+private:
+    std::function<void(ProgressStage)> on_stage_;
+};
 
 // Three remembered accounts as Steam writes them, alice the auto-login account.
 extern const std::string_view SAMPLE_VDF;

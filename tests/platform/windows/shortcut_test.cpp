@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "fixtures/shell_link.h"
 #include "platform/windows/text_conversion.h"
 #include "platform/windows/unique_handle.h"
 #include "scratch_dir.h"
@@ -14,36 +15,7 @@ namespace {
 
 using testing::ScratchDir;
 
-struct LinkContents {
-    std::wstring target, arguments, working_dir, description, icon;
-    int icon_index = -1;
-};
-
-// Reads a link back through the shell, on a thread with COM of its own.
-LinkContents read_link(const std::filesystem::path& link_path) {
-    LinkContents contents;
-    std::thread([&] {
-        EXPECT_GE(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), 0);
-        {
-            ComPtr<IShellLinkW> link;
-            ASSERT_EQ(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                         link.put_void()),
-                      S_OK);
-            ComPtr<IPersistFile> file;
-            ASSERT_EQ(link->QueryInterface(IID_IPersistFile, file.put_void()), S_OK);
-            ASSERT_EQ(file->Load(link_path.c_str(), STGM_READ), S_OK);
-            wchar_t buffer[INFOTIPSIZE] = {};
-            const auto text = [&](HRESULT hr) { return hr >= 0 ? std::wstring(buffer) : L"<failed>"; };
-            contents.target = text(link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH));
-            contents.arguments = text(link->GetArguments(buffer, INFOTIPSIZE));
-            contents.working_dir = text(link->GetWorkingDirectory(buffer, MAX_PATH));
-            contents.description = text(link->GetDescription(buffer, INFOTIPSIZE));
-            contents.icon = text(link->GetIconLocation(buffer, MAX_PATH, &contents.icon_index));
-        }
-        ::CoUninitialize();
-    }).join();
-    return contents;
-}
+using test::read_link;
 
 ShortcutRequest request_in(const ScratchDir& folder) {
     const auto target = folder.path() / L"velmora.exe";
