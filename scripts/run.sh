@@ -96,6 +96,7 @@ mkdir -p "$(dirname "$shot")"
 coproc show { wine build/windows/tests/e2e/e2e_show_window.exe "$velmora_exe" "${velmora_args[@]}" 2>&1; }
 window=""
 while IFS= read -r line <&"${show[0]}"; do
+  line=${line%$'\r'}  # a Windows console program's line ends
   case "$line" in
     window\ *) window=$line; break ;;
     *) echo "$line" ;;
@@ -115,5 +116,5 @@ ImageGrab.grab(xdisplay=display).crop((left, top, right, bottom)).save(path)
 PY
 echo "run: wrote the screenshot $root/$shot"
 echo >&"${show[1]}"
-while IFS= read -r line <&"${show[0]}"; do echo "run: velmora.exe ${line/exit/ended with exit status}"; done
+while IFS= read -r line <&"${show[0]}"; do line=${line%$'\r'}; echo "run: velmora.exe ${line/exit/ended with exit status}"; done
 [ -n "${show_PID:-}" ] && wait "$show_PID" 2>/dev/null || true
