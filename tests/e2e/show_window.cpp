@@ -33,6 +33,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: show_window PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
+    // The pointer rests in a screen corner, so that it hovers over nothing in the window.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     AppProcess app(argv[1], std::vector<std::wstring>(argv + 2, argv + argc));
     if (!app.started()) {
         std::fprintf(stderr, "show_window: the program did not start (error %lu)\n", ::GetLastError());
