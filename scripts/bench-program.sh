@@ -42,7 +42,7 @@ for count in 6 100; do
 done
 
 "$python" - "$runs" "$build" "$WINEPREFIX" <<'PY'
-import os, re, statistics, subprocess, sys
+import os, re, statistics, subprocess, sys, tempfile, time
 
 runs, build, prefix = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 bench = os.path.join(build, "bench/program/program_bench.exe")
@@ -51,8 +51,12 @@ velmora = subprocess.run(["winepath", "-w", os.path.join(build, "src/velmora.exe
 bare = subprocess.run(["winepath", "-w", os.path.join(build, "bench/gui/gui_bench_bare.exe")], capture_output=True,
                       text=True).stdout.strip()
 
-def wine(*args, **kwargs):
-    return subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, capture_output=True, text=True, **kwargs)
+def wine(*args):
+    # Output through a file: the steam.exe stand-ins that a run starts keep a pipe open after it has ended.
+    with tempfile.TemporaryFile("w+") as out:
+        subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
+        out.seek(0)
+        return out.read()
 
 def use_steam(count):
     key = r"HKCU\Software\Valve\Steam"
@@ -61,7 +65,7 @@ def use_steam(count):
     wine("reg", "add", key, "/v", "AutoLoginUser", "/t", "REG_SZ", "/d", "account_000", "/f")
 
 def figures(*args):
-    out = wine(bench, *args).stdout
+    out = wine(bench, *args)
     return {k: float(v) for k, v in re.findall(r"(\w+)=([\d.]+)", out)}
 
 def linux_cpu_seconds(pid_hint_name):
@@ -125,17 +129,24 @@ if switches:
           f" Velmora's own work {own:.1f} ms (goal: under 150 ms)")
 
 use_steam(6)
-child = subprocess.Popen(["wine", bench, "idle", velmora, "10"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL, text=True)
 begin = end = None
 same = "?"
-for line in child.stdout:
-    if line.startswith("idle-begin"):
-        begin = linux_cpu_seconds("velmora.exe")
-    elif line.startswith("idle-end"):
-        end = linux_cpu_seconds("velmora.exe")
-        same = line.split("=")[-1].strip()
-child.wait()
+with tempfile.NamedTemporaryFile("w+") as out:
+    child = subprocess.Popen(["wine", bench, "idle", velmora, "10"], stdin=subprocess.DEVNULL, stdout=out,
+                             stderr=subprocess.DEVNULL)
+    with open(out.name) as log:
+        while child.poll() is None or begin is None or end is None:
+            line = log.readline()
+            if not line:
+                if child.poll() is not None:
+                    break
+                time.sleep(0.01)
+                continue
+            if line.startswith("idle-begin"):
+                begin = linux_cpu_seconds("velmora.exe")
+            elif line.startswith("idle-end"):
+                end = linux_cpu_seconds("velmora.exe")
+                same = line.split("=")[-1].strip()
 if begin is not None and end is not None:
     print(f"idle: {1000 * (end - begin):.0f} ms of CPU time over 10 s without input; picture unchanged: "
           f"{'yes' if same == '1' else 'no'} (goal: no frame, no CPU time)")
