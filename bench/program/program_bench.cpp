@@ -3,7 +3,7 @@
 //   program_bench start PROGRAM [ARGS...]        ms from process creation to the first frame that shows the
 //                                            loaded list (the first card's avatar), private MiB then
 //   program_bench bare PROGRAM                   the same for the bare window's first cleared frame
-//   program_bench switch PROGRAM STEAM_DIR       ms from the double-click on the first card to the restarted
+//   program_bench switch PROGRAM STEAM_DIR       ms from a double-click's second click on the first card to the restarted
 //                                            steam.exe, and the stand-in's own stop and start
 //   program_bench idle PROGRAM SECONDS           waits with the loaded window and no input, printing
 //                                            "idle-begin pid" and "idle-end" around the quiet time
@@ -146,9 +146,13 @@ int measure_switch(const std::filesystem::path& program, const std::filesystem::
     AppProcess app(program, {});
     if (app.wait_for_window() == nullptr || wait_for_frame(app.window(), shows_loaded_list, 60s) == 0) return 1;
     std::this_thread::sleep_for(500ms);
+    // A double-click as a hand makes it: the second click a moment after the first; the time runs from
+    // the second.
+    post_click(app.window(), {100, 81});
+    std::this_thread::sleep_for(120ms);
     const std::size_t size = log_size(log);
     const double click = now_ms();
-    post_double_click(app.window(), {100, 81});
+    post_click(app.window(), {100, 81});
     const double restarted = wait_for_log_growth(log, size);
     if (restarted == 0) return 1;
     std::printf("switch_ms=%.1f stand_in_stop_ms=%.1f stand_in_start_ms=%.1f\n", restarted - click, stop, start);
