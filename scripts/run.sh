@@ -99,6 +99,9 @@ while IFS= read -r line <&"${show[0]}"; do
   line=${line%$'\r'}  # a Windows console program's line ends
   case "$line" in
     window\ *) window=$line; break ;;
+    exit\ *) echo "run: velmora.exe ended by itself with exit status ${line#exit }"
+            echo "run: the stand-in steam.exe logged its starts in $steam_dir/command_lines.txt"
+            exit 0 ;;
     *) echo "$line" ;;
   esac
 done

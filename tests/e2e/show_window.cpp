@@ -1,5 +1,6 @@
 // Starts the program, waits until its window shows the loaded accounts (or a message), prints the window's
-// screen rectangle, waits for a line on standard input, then closes the window and prints the exit status.
+// screen rectangle, waits for a line on standard input, then closes the window and prints the exit status
+// (at once when the program has ended by itself).
 // scripts/run.sh takes its screenshot in between.
 //   show_window PROGRAM [ARGUMENTS...]
 #include <windows.h>
@@ -55,6 +56,11 @@ int wmain(int argc, wchar_t** argv) {
             loaded = shows_loaded_state(client.names());
             if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+    }
+    // A -user= switch ends the program by itself once the list has loaded.
+    if (!app.running()) {
+        std::printf("exit %lu\n", app.wait_for_exit(std::chrono::seconds(1)).value_or(1));
+        return 0;
     }
     // The frame that the tree describes is presented right after it.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
