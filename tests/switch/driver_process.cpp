@@ -5,6 +5,8 @@
 #include <atomic>
 #include <filesystem>
 
+#include "fixtures/steady_start.h"
+
 namespace velmora::test {
 namespace {
 
@@ -14,13 +16,31 @@ std::filesystem::path driver_path() {
     return std::filesystem::path(path).parent_path() / L"velmora_transaction_driver.exe";
 }
 
+}  // namespace
+
 std::wstring unique_event_name() {
     static std::atomic<unsigned> counter{0};
     return L"Local\\VelmoraTests.driver." + std::to_wstring(::GetCurrentProcessId()) + L"." +
            std::to_wstring(counter++);
 }
 
-}  // namespace
+win::UniqueHandleNull start_driver(std::wstring_view arguments) {
+    const std::filesystem::path program = driver_path();
+    std::wstring command_line = L"\"" + program.native() + L"\" " + std::wstring(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    const bool started = start_steadily(program.native(), [&] {
+        return ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &info) != FALSE;
+    });
+    if (!started) {
+        ADD_FAILURE() << "the driver did not start, error " << ::GetLastError();
+        return {};
+    }
+    ::CloseHandle(info.hThread);
+    return win::UniqueHandleNull(info.hProcess);
+}
 
 win::UniqueHandleNull start_driver_and_wait(std::wstring_view arguments) {
     const std::wstring event_name = unique_event_name();
@@ -29,18 +49,8 @@ win::UniqueHandleNull start_driver_and_wait(std::wstring_view arguments) {
         ADD_FAILURE() << "no event, error " << ::GetLastError();
         return {};
     }
-    const std::filesystem::path program = driver_path();
-    std::wstring command_line = L"\"" + program.native() + L"\" " + std::wstring(arguments) + L" " + event_name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info)) {
-        ADD_FAILURE() << "the driver did not start, error " << ::GetLastError();
-        return {};
-    }
-    win::UniqueHandleNull driver(info.hProcess);
-    ::CloseHandle(info.hThread);
+    win::UniqueHandleNull driver = start_driver(std::wstring(arguments) + L" " + event_name);
+    if (!driver) return {};
 
     const HANDLE waits[] = {stopped.get(), driver.get()};
     if (::WaitForMultipleObjects(2, waits, FALSE, 30'000) != WAIT_OBJECT_0) {

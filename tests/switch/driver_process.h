@@ -10,6 +10,13 @@
 
 namespace velmora::test {
 
+// A name for an event of this test process that no other test uses.
+[[nodiscard]] std::wstring unique_event_name();
+
+// Starts the transaction driver (it lies beside the test program) with `arguments`; the process, or none
+// when it did not start.
+[[nodiscard]] win::UniqueHandleNull start_driver(std::wstring_view arguments);
+
 // Starts the transaction driver (it lies beside the test program) with `arguments` and a named event of its
 // own appended as the last one, and waits until the driver sets the event: it has reached its stop and
 // waits to be killed. The process, or none when the driver did not start or ended before its stop.

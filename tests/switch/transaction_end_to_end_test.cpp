@@ -196,9 +196,10 @@ TEST(EndToEnd, DeleteLeavesSteamStoppedAndTheRegistryAsItWas) {
     const win::UniqueHandleNull running = fixture.steam().start(fixture.steam().exe());
     ASSERT_TRUE(TempSteam::wait_for_command_lines(fixture.steam().dir(), 1));
 
+    // Through the application's own entry point: a delete starts no Steam, so the machine cannot fail it.
     Stages stages;
     const OperationOutcome outcome =
-        fixture.run({Operation::Delete{{std::string(BOB)}}}, stages.sink(), LAUNCH_ARGS);
+        fixture.run_as_application({Operation::Delete{{std::string(BOB)}}}, stages.sink(), LAUNCH_ARGS);
     ASSERT_TRUE(outcome.is<OperationOutcome::Completed>()) << describe_failure(*failure_of(outcome));
     EXPECT_EQ(stages.seen, stages_up_to(2)) << "no stage 3: Steam is not started";
     EXPECT_EQ(fixture.vdf_text(), std::optional<std::string>(DELETE_BOB));

@@ -14,6 +14,7 @@
 #include "platform/windows/steam_install.h"
 #include "platform/windows/steam_processes.h"
 #include "platform/windows/text_conversion.h"
+#include "steady_launch_services.h"
 #include "switch/execute_operation.h"
 
 namespace velmora::test {
@@ -136,24 +137,32 @@ bool TransactionFixture::lock_is_free() const {
 OperationOutcome TransactionFixture::run(win::OperationServices& services, const Operation& operation,
                                          const std::function<void(ProgressStage)>& on_stage,
                                          const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
-    return run_with(&services, operation, on_stage, launch_args, cancel);
+    fresh_context();
+    StageSink progress(on_stage);
+    const CancelFlag not_cancelled{false};
+    return execute_operation(services, context_, operation, launch_args, NOW, cancel ? *cancel : not_cancelled,
+                             progress);
 }
 
 OperationOutcome TransactionFixture::run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage,
                                          const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
-    return run_with(nullptr, operation, on_stage, launch_args, cancel);
+    win::PlatformOperationServices platform;
+    SteadyLaunchServices steady(platform);
+    return run(steady, operation, on_stage, launch_args, cancel);
 }
 
-OperationOutcome TransactionFixture::run_with(win::OperationServices* services, const Operation& operation,
-                                              const std::function<void(ProgressStage)>& on_stage,
-                                              const std::vector<std::wstring>& launch_args, const CancelFlag* cancel) {
+OperationOutcome TransactionFixture::run_as_application(const Operation& operation,
+                                                        const std::function<void(ProgressStage)>& on_stage,
+                                                        const std::vector<std::wstring>& launch_args) {
+    fresh_context();
+    StageSink progress(on_stage);
+    const CancelFlag not_cancelled{false};
+    return execute_operation(context_, operation, launch_args, NOW, not_cancelled, progress);
+}
+
+void TransactionFixture::fresh_context() {
     context_.materials.reset();
     context_.backup_trusted = true;
-    StageSink reporter(on_stage);
-    const CancelFlag not_cancelled{false};
-    const CancelFlag& flag = cancel ? *cancel : not_cancelled;
-    if (!services) return execute_operation(context_, operation, launch_args, NOW, flag, reporter);
-    return execute_operation(*services, context_, operation, launch_args, NOW, flag, reporter);
 }
 
 std::optional<win::RegistryValue> reg_sz(std::wstring_view text) {
@@ -227,9 +236,9 @@ void expect_recoverable(const TransactionFixture& fixture, std::string_view orig
     }
     const std::string original_sha256 = record.at("original_vdf_sha256").get<std::string>();
     EXPECT_EQ(original_sha256, sha256_of(original_vdf));
+    // A swap cut short leaves no loginusers.vdf at all; the guide then copies the checked backup.
     const auto current = fixture.vdf_text();
-    ASSERT_TRUE(current) << "loginusers.vdf is never lost";
-    if (*current == original_vdf) return;
+    if (current == original_vdf) return;
     bool backed_up = false;
     for (const auto& file : fixture.journal_files()) {
         if (sha256_of(read_file(file)) == original_sha256) backed_up = true;

@@ -69,14 +69,17 @@ public:
     OperationOutcome run(win::OperationServices& services, const Operation& operation,
                          const std::function<void(ProgressStage)>& on_stage = {},
                          const std::vector<std::wstring>& launch_args = {}, const CancelFlag* cancel = nullptr);
-    // The same through the entry point the application uses, on the platform's own services.
+    // The same on the platform's own services, with a start of Steam that the test machine could not make
+    // made again (SteadyLaunchServices).
     OperationOutcome run(const Operation& operation, const std::function<void(ProgressStage)>& on_stage = {},
                          const std::vector<std::wstring>& launch_args = {}, const CancelFlag* cancel = nullptr);
+    // The same through the entry point the application calls, which takes the platform's services itself.
+    OperationOutcome run_as_application(const Operation& operation,
+                                        const std::function<void(ProgressStage)>& on_stage = {},
+                                        const std::vector<std::wstring>& launch_args = {});
 
 private:
-    OperationOutcome run_with(win::OperationServices* services, const Operation& operation,
-                              const std::function<void(ProgressStage)>& on_stage,
-                              const std::vector<std::wstring>& launch_args, const CancelFlag* cancel);
+    void fresh_context();
 
     TempSteam steam_;
     win::OperationContext context_;
@@ -91,7 +94,7 @@ private:
 
 // What a person following docs/recovery.md needs from a journal left on disk: a recovery.json whose
 // record holds the original registry values, and the original loginusers.vdf bytes either in place or
-// in a journal file whose SHA-256 is the recorded `original_vdf_sha256`.
+// in a journal file whose SHA-256 is the recorded `original_vdf_sha256` (also when loginusers.vdf is missing).
 void expect_recoverable(const TransactionFixture& fixture, std::string_view original_vdf, bool changes_vdf);
 
 [[nodiscard]] std::string sha256_of(std::string_view bytes);

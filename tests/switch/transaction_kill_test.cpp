@@ -1,9 +1,10 @@
 // A transaction killed dead after each call from the writing of its journal to its removal, on the main road
 // and inside a rollback: what is left on disk must let a person recover by docs/recovery.md, and the next
-// transaction must refuse until they have.
+// transaction must refuse until they have. Kills inside the calls: kill_at_any_instant_test.cpp.
 #include <gtest/gtest.h>
 
 #include "driver_process.h"
+#include "recovery_guide.h"
 #include "platform/windows/text_conversion.h"
 #include "transaction_walk.h"
 
@@ -34,6 +35,13 @@ void expect_recoverable_and_blocking(TransactionFixture& fixture, const Operatio
     EXPECT_EQ(failure->stage, ProgressStage::Checking);
     EXPECT_EQ(fixture.vdf_text(), vdf) << "the refusal changes nothing";
     EXPECT_TRUE(win::snapshots_equal(fixture.registry(), registry));
+
+    const std::string found = follow_recovery_guide(fixture, GuideChoice::KeepCompletedChange);
+    const auto after_guide = fixture.vdf_text();
+    const bool original = after_guide == SAMPLE_VDF && win::snapshots_equal(fixture.registry(), original_registry());
+    const bool completed = after_guide == op.new_vdf && win::snapshots_equal(fixture.registry(), op.after);
+    EXPECT_TRUE(original || completed) << found << ": the guide leads back to before or to the completed change";
+    EXPECT_TRUE(fixture.journal_files().empty()) << found;
 }
 
 class KilledTransaction : public ::testing::TestWithParam<OperationCase> {};

@@ -1,5 +1,6 @@
 #include "transaction_walk.h"
 
+#include "steady_launch_services.h"
 #include "switch/execute_operation.h"
 #include "switch/target_snapshot.h"
 #include "vdf/delete_edit.h"
@@ -42,7 +43,8 @@ std::size_t rollback_trigger(const OperationCase& op, const std::vector<Call>& c
 
 Recorded run_scripted(TransactionFixture& fixture, const Operation& operation,
                       const std::function<void(ScriptedServices&)>& script, const CancelFlag* cancel) {
-    win::PlatformOperationServices real;
+    win::PlatformOperationServices platform;
+    SteadyLaunchServices real(platform);
     ScriptedServices services(real);
     if (script) script(services);
     OperationOutcome outcome =

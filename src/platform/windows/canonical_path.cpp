@@ -54,9 +54,13 @@ Result<std::filesystem::path> canonicalize_path(const std::filesystem::path& pat
     const UniqueFile file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file) return fail(last_io_error());
+    return final_path_of(file.get());
+}
+
+Result<std::filesystem::path> final_path_of(HANDLE file) {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
+        const DWORD length = ::GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
                                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0) return fail(last_io_error());
         // Too small a buffer gives the size needed including the NUL; a fit gives the length without it.

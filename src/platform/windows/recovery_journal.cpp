@@ -112,16 +112,27 @@ Status prepare_recovery_materials(OperationContext& context, const RecoveryRecor
 Status write_recovery_file(OperationContext& context, const fs::path& path, std::span<const std::uint8_t> bytes) {
     // Refused before the file exists: a journal file that nobody registered would outlive the transaction.
     if (!context.materials) return fail(invalid_error("未准备操作材料"));
+    auto& written = context.materials->written_files;
+    const fs::path partial = path.native() + std::wstring(PARTIAL_FILE_SUFFIX);
+    {
+        // CREATE_NEW never overwrites; FILE_FLAG_OPEN_REPARSE_POINT keeps a planted link from being followed.
+        UniqueFile file(::CreateFileW(partial.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!file) return fail(last_io_error());
+        written.push_back(partial);
 
-    // CREATE_NEW never overwrites; FILE_FLAG_OPEN_REPARSE_POINT keeps a planted link from being followed.
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file) return fail(last_io_error());
-    context.materials->written_files.push_back(path);
-
-    VELMORA_TRY(protect_recovery_file(path));
-    VELMORA_TRY(write_all(file.get(), bytes));
-    if (!::FlushFileBuffers(file.get())) return fail(last_io_error());
+        VELMORA_TRY(protect_recovery_file(partial));
+        VELMORA_TRY(write_all(file.get(), bytes));
+        if (!::FlushFileBuffers(file.get())) return fail(last_io_error());
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing file or link of the final name stays as it is.
+    if (!::MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const AppError error = last_io_error();
+        if (::DeleteFileW(partial.c_str())) written.pop_back();
+        return fail(error);
+    }
+    written.back() = path;
     return {};
 }
 
@@ -215,13 +226,13 @@ Status check_preconditions(const OperationContext& context, bool changes_vdf) {
         return fail(invalid_error("发现未核对的恢复材料，请先按恢复说明处理：" +
                                   to_utf8_lossy(leftovers.front().native())));
     VELMORA_TRY(open_user_key(context.steam_key, true));
-    if (changes_vdf) {
-        const UniqueFile file(::CreateFileW(context.paths.loginusers_vdf.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return fail(last_io_error());
-    }
-    return {};
+    if (!changes_vdf) return {};
+    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, so that it shows as what it is.
+    const UniqueFile file(::CreateFileW(context.paths.loginusers_vdf.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file) return fail(last_io_error());
+    return require_plain_file(file.get(), context.paths.loginusers_vdf);
 }
 
 }  // namespace velmora::win

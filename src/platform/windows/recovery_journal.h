@@ -21,6 +21,9 @@ namespace velmora::win {
 
 // Start of every journal file name, and the mark of a leftover.
 inline constexpr std::string_view RECOVERY_FILE_PREFIX = ".velmora-";
+// Ending of the name under which a journal file is written before it takes its own name. A leftover
+// with it was cut off while being written; it never counts as a journal.
+inline constexpr std::wstring_view PARTIAL_FILE_SUFFIX = L".partial";
 inline constexpr std::string_view RECOVERY_INSTRUCTIONS =
     "先完全退出 Steam，核对 SHA-256 与注册表原始值；仅在当前数据属于本次失败操作时恢复。"
     "不要在 Steam 运行或已被外部修改时覆盖。详情参见 docs/recovery.md。";
@@ -41,8 +44,9 @@ using PreciseClockFn = void(WINAPI*)(LPFILETIME);
 [[nodiscard]] Result<std::string> render_recovery_document(const RecoveryMaterials& materials,
                                                            const SteamPaths& paths, const RecoveryRecord& record);
 
-// Creates a journal file exclusively, registers it for clean-up, restricts it to SYSTEM and the user,
-// and writes and flushes the bytes.
+// Writes a journal file whole or not at all: the bytes go to a new file under the temporary name below,
+// restricted to SYSTEM and the user and flushed, which then takes the final name, never replacing one.
+// The file is registered for clean-up under whichever name it has.
 [[nodiscard]] Status write_recovery_file(OperationContext& context, const std::filesystem::path& path,
                                          std::span<const std::uint8_t> bytes);
 
@@ -60,7 +64,7 @@ using PreciseClockFn = void(WINAPI*)(LPFILETIME);
 // Every journal beside loginusers.vdf, of any process and time, in listing order.
 [[nodiscard]] Result<std::vector<std::filesystem::path>> find_leftover_recovery_files(const SteamPaths& paths);
 
-// No leftover journal, Steam's key writable and, when the VDF changes, loginusers.vdf writable.
+// No leftover journal, Steam's key writable and, when the VDF changes, loginusers.vdf a writable plain file.
 [[nodiscard]] Status check_preconditions(const OperationContext& context, bool changes_vdf);
 
 }  // namespace velmora::win

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "fixtures/steady_start.h"
 #include "platform/windows/process_sid.h"
 #include "platform/windows/text_conversion.h"
 #include "platform/windows/unicode_lowercase.h"
@@ -105,8 +106,10 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        started_ = ::CreateProcessW(holder.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        started_ = test::start_steadily(holder.native(), [&] {
+            return ::CreateProcessW(holder.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                     &startup, &info) != FALSE;
+        });
         if (!started_) return;
         process_.reset(info.hProcess);
         UniqueHandleNull thread(info.hThread);

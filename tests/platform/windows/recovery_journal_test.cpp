@@ -115,6 +115,8 @@ TEST_F(RecoveryJournal, PrepareNamesTheFilesAndWritesThemExclusively) {
     EXPECT_EQ(read_bytes(materials.recovery_json),
               render_recovery_document(materials, context.paths, switch_record()).value());
     EXPECT_EQ(read_bytes(vdf()), OLD_TEXT) << "preparing changes nothing of Steam's";
+    const std::set<std::wstring> names{L"loginusers.vdf", base + L".recovery.json", base + L".pending.vdf"};
+    EXPECT_EQ(config_names(), names) << "the temporary names are gone";
 }
 
 TEST_F(RecoveryJournal, EveryPreparationTakesANumberEvenOneThatFails) {
@@ -151,17 +153,27 @@ TEST_F(RecoveryJournal, PathThatIsNotUnicodeStopsBeforeAnythingIsWritten) {
     EXPECT_EQ(config_names(), std::set<std::wstring>{L"loginusers.vdf"});
 }
 
-TEST_F(RecoveryJournal, ExistingNameFailsAndRegistersNothing) {
+TEST_F(RecoveryJournal, ATakenNameFailsTheWriteRegistersNothingAndIsLeftAlone) {
     prepare_switch();
-    const fs::path taken = config() / L".velmora-taken.restore.vdf";
-    write_bytes(taken, "someone else's");
-    const auto before = written();
+    const fs::path path = config() / L".velmora-taken.restore.vdf";
+    const fs::path partial = path.native() + L".partial";
+    struct Case {
+        const char* why;
+        fs::path taken;
+    };
+    for (const Case& c : {Case{"the final name", path}, Case{"the temporary name it is written under", partial}}) {
+        SCOPED_TRACE(c.why);
+        write_bytes(c.taken, "someone else's");
+        const auto before = written();
 
-    const Status status = write_recovery_file(context, taken, bytes_of("mine"));
-    ASSERT_FALSE(status);
-    EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
-    EXPECT_EQ(written(), before);
-    EXPECT_EQ(read_bytes(taken), "someone else's");
+        const Status status = write_recovery_file(context, path, bytes_of("mine"));
+        ASSERT_FALSE(status);
+        EXPECT_TRUE(status.error().is<AppError::Io>()) << to_debug_text(status.error());
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(read_bytes(c.taken), "someone else's");
+        EXPECT_EQ(config_names().size(), 4u) << "loginusers.vdf, the journal, pending.vdf and the taken name";
+        fs::remove(c.taken);
+    }
 }
 
 TEST_F(RecoveryJournal, WriteWithoutMaterialsCreatesNoFile) {
@@ -332,6 +344,7 @@ TEST_F(RecoveryJournal, LeftoverScanFindsJournalsByNameOnly) {
         {L".velmora-12-345-0.pending.vdf", false, "a pending text alone"},
         {L"x.velmora-12-345-0.recovery.json", false, "a character before the prefix"},
         {L".velmora-12-345-0.recovery.json.old", false, "something after the extension"},
+        {L".velmora-12-345-0.recovery.json.partial", false, "a journal cut off while it was written"},
         {L".Velmora-12-345-0.recovery.json", false, "the prefix in other letters"},
     };
     std::set<fs::path> expected;

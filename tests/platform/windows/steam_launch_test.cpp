@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/steady_start.h"
 #include "fixtures/temp_steam.h"
 #include "platform/windows/steam_install.h"
 #include "platform/windows/text_conversion.h"
@@ -66,7 +67,7 @@ OperationContext context_for(const TempSteam& steam) {
 TEST(SteamLaunch, StartsSteamWithOnlyItsQuotedPath) {
     const TempSteam steam;
     const auto context = context_for(steam);
-    ASSERT_TRUE(launch_steam(context, {}));
+    ASSERT_TRUE(test::launch_steadily(L"steam.exe", [&] { return launch_steam(context, {}); }));
     ASSERT_TRUE(TempSteam::wait_for_command_lines(steam.dir(), 1));
     EXPECT_EQ(TempSteam::command_lines(steam.dir()).front(), L"\"" + context.paths.steam_exe.native() + L"\"");
 }
@@ -74,7 +75,7 @@ TEST(SteamLaunch, StartsSteamWithOnlyItsQuotedPath) {
 TEST(SteamLaunch, StartedSteamReadsBackEveryArgument) {
     const TempSteam steam;
     const auto context = context_for(steam);
-    ASSERT_TRUE(launch_steam(context, hostile_arguments));
+    ASSERT_TRUE(test::launch_steadily(L"steam.exe", [&] { return launch_steam(context, hostile_arguments); }));
     ASSERT_TRUE(TempSteam::wait_for_command_lines(steam.dir(), 1));
     auto seen = split_command_line(TempSteam::command_lines(steam.dir()).front());
     ASSERT_FALSE(seen.empty());
