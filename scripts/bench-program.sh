@@ -17,7 +17,8 @@ python=/usr/bin/python3  # Debian's, with python3-pil
 build=build/bench-program
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH_GUI=ON -DVELMORA_BENCH_PROGRAM=ON >/dev/null
-if ! cmake --build "$build" --target help | grep -q '^program_bench: '; then
+targets=$(cmake --build "$build" --target help)
+if ! grep -q '^program_bench: ' <<<"$targets"; then
   echo "bench-program: velmora.exe is not built yet" >&2
   exit 1
 fi

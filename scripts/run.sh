@@ -27,7 +27,8 @@ if [ ! -f build/windows/CMakeCache.txt ]; then
   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-if ! cmake --build build/windows --target help | grep -q '^velmora: '; then
+targets=$(cmake --build build/windows --target help)
+if ! grep -q '^velmora: ' <<<"$targets"; then
   echo "velmora.exe is not built yet: the login records, platform services, transaction, image codec and GUI shell are, and scripts/test.sh tests them." >&2
   exit 1
 fi
