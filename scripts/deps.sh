@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build git python3 dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix
-  wine wine64 xvfb xauth fonts-noto-cjk libgl1-mesa-dri
+  wine wine64 xvfb xauth fonts-noto-cjk fonts-symbola libgl1-mesa-dri
   googletest libexpected-dev nlohmann-json3-dev libstb-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev python3-pil
 )

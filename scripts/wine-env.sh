@@ -36,11 +36,12 @@ velmora_start_wine() {
   if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
   fi
-  # Chinese glyphs for windows under Wine.
+  # Chinese glyphs for windows under Wine, and emoji and symbols (Symbola) where the Segoe faces are missing.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   local f
-  for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc; do
+  for f in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+           /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf; do
     [ -e "$f" ] && [ ! -e "$fonts/$(basename "$f")" ] && cp "$f" "$fonts/"
   done
   wineserver -p >/dev/null 2>&1 </dev/null &

@@ -3,6 +3,7 @@
 #include "gui/imgui_bridge.h"
 #include "gui/shell_core.h"
 #include "gui/theme.h"
+#include "gui/uia_host.h"
 
 namespace velmora::gui {
 
@@ -124,6 +125,10 @@ const AccessFrame& Context::accessibility() const { return core_->last_access; }
 
 std::uintptr_t Context::native_window() const {
     return core_->window ? reinterpret_cast<std::uintptr_t>(core_->window->handle()) : 0;
+}
+
+IRawElementProviderFragmentRoot* Context::accessibility_root() const {
+    return core_->uia ? core_->uia->root_provider() : nullptr;
 }
 
 void Context::request_screenshot(std::function<void(const RgbaView&)> receiver) {

@@ -14,6 +14,8 @@
 #include "gui/rgba_view.h"
 #include "gui/texture.h"
 
+struct IRawElementProviderFragmentRoot;
+
 namespace velmora::gui {
 
 class Ui;
@@ -88,6 +90,9 @@ struct AreaOptions {
     // The area's bottom centre sits on the window's bottom centre, moved by this offset.
     Vec2 offset;
     std::optional<FrameStyle> frame;
+    // The content is exactly this wide (inside the frame's margins): wrapping text wraps within it, elided
+    // text is cut at it, and nothing widens the area.
+    std::optional<float> content_width;
 };
 
 // What the shell reports for the current frame and the commands the program sends to the window.
@@ -139,7 +144,10 @@ public:
     void prepare_glyphs(std::string_view text, std::optional<float> size = std::nullopt);
 
     // ---- floating containers
+    // Modals and fixed windows are containers for screen readers (a window named by `access_label` or the
+    // title), and so are popups (a pane); the nodes of their content lie under them.
     ModalResponse modal(Id id, const std::function<void(Ui&)>& content);
+    ModalResponse modal(Id id, std::string_view access_label, const std::function<void(Ui&)>& content);
     void fixed_window(const FixedWindowOptions& options, const std::function<void(Ui&)>& content);
     // Gives the rectangle the area took.
     Rect area(Id id, const AreaOptions& options, const std::function<void(Ui&)>& content);
@@ -151,6 +159,8 @@ public:
 
     // ---- for tests and tools
     [[nodiscard]] std::uintptr_t native_window() const;
+    // The window's UI Automation root element as a client in this process receives it (not add-referenced).
+    [[nodiscard]] IRawElementProviderFragmentRoot* accessibility_root() const;
     // The pixels of the next presented frame, handed over before it is shown.
     void request_screenshot(std::function<void(const RgbaView&)> receiver);
 

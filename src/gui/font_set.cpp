@@ -28,11 +28,14 @@ constexpr Candidate cjk_faces[] = {
     {L"wqy-microhei.ttc", "WenQuanYi Micro Hei"},
 };
 
-// Faces that fill in what the primary lacks (symbols, emoji as monochrome outlines).
+// Faces that fill in what the primary lacks: symbols, and emoji as outlines drawn in the text's colour
+// (Segoe UI Emoji's colour layers are not read). Symbola stands in where the Segoe faces are missing.
 constexpr Candidate fallback_faces[] = {
     {L"segoeui.ttf", "Segoe UI"},
     {L"seguisym.ttf", "Segoe UI Symbol"},
     {L"seguiemj.ttf", "Segoe UI Emoji"},
+    {L"Symbola_hint.ttf", "Symbola"},
+    {L"Symbola.ttf", "Symbola"},
 };
 
 // In every size: the blank, the elision mark and the two fallback glyphs for characters no face has.
@@ -56,7 +59,11 @@ FontSet FontSet::discover(const std::filesystem::path& folder) {
         if (!file) continue;
         const auto index = find_face_index(file->bytes(), candidate.family);
         if (!index) continue;
+        if (std::find(set.fallback_families_.begin(), set.fallback_families_.end(), candidate.family) !=
+            set.fallback_families_.end())
+            continue;
         if (set.faces_.empty()) set.primary_family_ = candidate.family;
+        else set.fallback_families_.emplace_back(candidate.family);
         set.faces_.push_back({std::move(*file), *index});
     }
     return set;

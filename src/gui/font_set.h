@@ -24,6 +24,8 @@ public:
 
     // Empty when no face was found and Dear ImGui's built-in Latin font stands in.
     [[nodiscard]] const std::string& primary_family() const { return primary_family_; }
+    // The faces behind it, in the order they are asked for a character.
+    [[nodiscard]] const std::vector<std::string>& fallback_families() const { return fallback_families_; }
 
     void note_size(float points);
     // The characters of a text at one size, or at every size in use when none is given.
@@ -48,6 +50,7 @@ private:
 
     std::vector<Face> faces_;  // the primary first
     std::string primary_family_;
+    std::vector<std::string> fallback_families_;
 
     std::map<int, std::unordered_set<char32_t>> wanted_;
     bool changed_ = true;

@@ -3,6 +3,7 @@
 #include <imgui_impl_win32.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/frame_loop.h"
 #include "gui/imgui_bridge.h"
@@ -66,26 +67,34 @@ void begin_frame_state(ShellCore& core) {
     }
 }
 
-// Tab and Shift+Tab move the keyboard focus through the widgets in drawing order, wrapping around, and
-// stay inside the topmost popup or modal. (Dear ImGui 1.86 tabs only through text fields, and would
-// activate what it lands on.)
-void move_focus_on_tab(ShellCore& core) {
-    if (core.tab == 0) return;
+// Tab and Shift+Tab move the keyboard focus through the described widgets in drawing order, wrapping
+// around, and stay inside the topmost popup or modal. (Dear ImGui 1.86 tabs only through text fields, and
+// would activate what it lands on.) Its own keyboard navigation (the arrow keys) may land on an area that
+// only senses the pointer (a title bar's drag area): the focus goes on to the next described widget, so
+// that every keyboard stop is one a user can see and a screen reader can name.
+void move_focus(ShellCore& core) {
     ImGuiContext& g = *GImGui;
     ImGuiWindow* top = nullptr;
     if (!g.OpenPopupStack.empty()) top = g.OpenPopupStack.back().Window;
-    std::vector<const ShellCore::Focusable*> candidates;
-    for (const auto& item : core.focusables)
-        if (top == nullptr || ImGui::IsWindowChildOf(item.window, top, true)) candidates.push_back(&item);
-    if (candidates.empty()) return;
-    const auto current = std::find_if(candidates.begin(), candidates.end(), [&](const auto* item) { return item->id == g.NavId; });
-    std::ptrdiff_t index = 0;
-    const auto count = static_cast<std::ptrdiff_t>(candidates.size());
-    if (current != candidates.end())
-        index = ((current - candidates.begin()) + core.tab + count) % count;
-    else if (core.tab < 0)
-        index = count - 1;
-    const auto& next = *candidates[static_cast<std::size_t>(index)];
+    std::vector<const ShellCore::Focusable*> stops;
+    bool any_described = false;
+    for (const auto& item : core.focusables) {
+        if (top != nullptr && !ImGui::IsWindowChildOf(item.window, top, true)) continue;
+        stops.push_back(&item);
+        any_described |= item.described;
+    }
+    if (!any_described) return;
+    const auto current = std::find_if(stops.begin(), stops.end(), [&](const auto* item) { return item->id == g.NavId; });
+    int step = core.tab;
+    // A press of the pointer on such an area focuses it too, but shows no focus: that may stay.
+    if (step == 0 && current != stops.end() && !(*current)->described && !g.NavDisableHighlight) step = 1;
+    if (step == 0) return;
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    std::ptrdiff_t index = current != stops.end() ? current - stops.begin() : (step > 0 ? -1 : count);
+    do {
+        index = (index + step + count) % count;
+    } while (!stops[static_cast<std::size_t>(index)]->described);
+    const auto& next = *stops[static_cast<std::size_t>(index)];
     ImGui::SetFocusID(next.id, next.window);
     ImGui::ScrollToBringRectIntoView(next.window, next.rect);
     g.NavDisableHighlight = false;
@@ -216,8 +225,13 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     for (const auto& popup : GImGui->OpenPopupStack) core.popups_at_start.push_back(popup.PopupId);
     // Enter activates the focused widget like Space does.
     if (io.KeysDown[VK_RETURN]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
-    // A client of UI Automation activated a widget: it reports a click in this frame.
-    if (core.uia) core.injected_click = core.uia->take_activation().value_or(0);
+    // A client of UI Automation activated a widget: it reports a click in this frame, or in the next one
+    // when it had to be scrolled into view first.
+    core.click_was_deferred = core.deferred_click != 0;
+    if (core.click_was_deferred)
+        core.injected_click = std::exchange(core.deferred_click, 0);
+    else if (core.uia)
+        core.injected_click = core.uia->take_activation().value_or(0);
     ImGui_ImplWin32_NewFrame();
     if (io.DeltaTime <= 0.0f) io.DeltaTime = 1e-6f;
     io.MousePos = core.mouse_pixels;
@@ -227,7 +241,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     begin_frame_state(core);
 
     draw_application(core, app);
-    move_focus_on_tab(core);
+    move_focus(core);
     close_popups_not_drawn(core);
     ImGui::Render();
     core.injected_click = 0;

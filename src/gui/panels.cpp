@@ -6,27 +6,42 @@
 
 namespace velmora::gui {
 
-void Ui::frame(const FrameStyle& style, const std::function<void(Ui&)>& content) {
+void Ui::frame(const FrameStyle& style, const std::function<void(Ui&)>& content) { framed(style, std::nullopt, content); }
+
+void Ui::framed(const FrameStyle& style, std::optional<float> content_width, const std::function<void(Ui&)>& content) {
     const Id id = next_auto_id();
-    const auto measured = core_->measured.find(id.value());
+    const std::optional<Vec2> measured = measured_size(id);
     const Margin& m = style.inner_margin;
     const Rect avail = available_rect();
     // The background goes under the content, so it is painted first with the size the content had last frame.
-    const Vec2 last = measured != core_->measured.end() ? measured->second : Vec2{};
-    const Rect inner_max{{avail.min.x + m.left, avail.min.y + m.top}, {avail.max.x - m.right, avail.max.y - m.bottom}};
-    Ui ui = child(inner_max, Layout::top_down());
+    Vec2 last = measured.value_or(Vec2{});
+    if (content_width) last.x = *content_width;
+    Rect inner_max{{avail.min.x + m.left, avail.min.y + m.top}, {avail.max.x - m.right, avail.max.y - m.bottom}};
+    if (content_width) inner_max.max.x = inner_max.min.x + *content_width;
     const Rect background{{inner_max.min.x - m.left, inner_max.min.y - m.top},
                           {inner_max.min.x + last.x + m.right, inner_max.min.y + last.y + m.bottom}};
     const Painter paint = painter();
     paint.rect_filled(background, style.rounding, style.fill);
     paint.rect_stroke(background, style.rounding, style.stroke, StrokeKind::Inside);
-    content(ui);
-    const Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
-    if (measured == core_->measured.end() || std::abs(used.x - last.x) > 0.5f || std::abs(used.y - last.y) > 0.5f) {
-        core_->measured[id.value()] = used;
-        core_->layout_changed = true;
+    Ui ui = child(inner_max, Layout::top_down());
+    if (content_width) {
+        ui.set_min_width(*content_width);
+        ui.clip_rect_ = ui.clip_rect_.intersect({{inner_max.min.x, avail.min.y}, {inner_max.max.x, avail.max.y}});
     }
+    content(ui);
+    Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
+    if (content_width) used.x = *content_width;
+    keep_measured_size(id, measured ? std::optional<Vec2>(last) : std::nullopt, used);
     advance_after({background.min, {inner_max.min.x + used.x + m.right, inner_max.min.y + used.y + m.bottom}});
+}
+
+void Ui::exactly_wide(float width, const std::function<void(Ui&)>& content) {
+    const Rect avail = available_rect();
+    Ui ui = child({avail.min, {avail.min.x + width, avail.max.y}}, layout_);
+    ui.set_min_width(width);
+    ui.clip_rect_ = ui.clip_rect_.intersect(ui.max_rect_);
+    content(ui);
+    advance_after({ui.min_rect_.min, {ui.min_rect_.min.x + width, ui.min_rect_.max.y}});
 }
 
 void Ui::scroll_area(Id id, const ScrollAreaOptions& options, const std::function<void(Ui&)>& content) {
@@ -48,11 +63,8 @@ void Ui::scroll_area(Id id, const ScrollAreaOptions& options, const std::functio
     const Vec2 start = detail::to_points(window->DC.CursorStartPos, ppp);
     const float width = window->WorkRect.GetWidth() / ppp;
     Ui ui(*core_, window, id, {start, {start.x + width, start.y + unbounded_extent}}, Layout::top_down());
-    ui.clip_rect_ = detail::to_points(window->InnerClipRect, ppp).intersect(clip_rect_);
-    ui.spacing_ = spacing_;
-    ui.enabled_ = enabled_;
-    ui.container_ = container_;
-    ui.container_id_ = container_id_;
+    ui.clip_rect_ = detail::to_points(window->InnerClipRect, ppp);
+    pass_on_to(ui);
     content(ui);
     const float used = ui.placed_any_ ? ui.min_rect_.max.y - start.y : 0.0f;
     if (measured == core_->measured.end() || std::abs(measured->second.y - used) > 0.5f) {
@@ -80,6 +92,9 @@ void Ui::fill_panel(Id id, const Rect& panel, const PanelOptions& options, std::
           Layout::top_down());
     ui.clip_rect_ = panel.intersect(clip_rect_);
     ui.enabled_ = enabled_;
+    ui.container_ = container_;
+    ui.container_id_ = container_id_;
+    ui.access_parent_ = access_parent_;
     const ImRect clip = detail::to_pixels(ui.clip_rect_, pixels_per_point());
     ImGui::PushClipRect(clip.Min, clip.Max, true);
     content(ui);

@@ -113,6 +113,9 @@ struct ShellCore {
     AccessFrame access;
     AccessFrame last_access;
     ImGuiID injected_click = 0;
+    // An activation of a widget outside its scroll area's view: scrolled into view, clicked in the next frame.
+    ImGuiID deferred_click = 0;
+    bool click_was_deferred = false;
     // The widget last reported as focused: a focus that moves after the widgets were drawn (Tab) is
     // reported in the next frame, one that a widget takes itself (a click) in the same frame, once.
     ImGuiID reported_focus = 0;
@@ -123,14 +126,21 @@ struct ShellCore {
     std::unordered_map<ImGuiID, Vec2> measured;
     std::unordered_map<ImGuiID, bool> dragging;
     // The widgets that can take the keyboard focus, in drawing order, for Tab and Shift+Tab.
+    // Only described widgets are keyboard stops: areas that only sense the pointer (a title bar's drag
+    // area) have nothing to show or name.
     struct Focusable {
         ImGuiID id = 0;
         ImGuiWindow* window = nullptr;
         ImRect rect;
+        bool described = false;
     };
     std::vector<Focusable> focusables;
     int tab = 0;  // +1 for Tab, -1 for Shift+Tab, 0 for neither
 };
+
+// Records a container's node (modal, fixed window, popup) before its content; its rectangle is filled in
+// through the index once the container's size is known.
+std::size_t record_container_node(ShellCore& core, Id id, AccessRole role, std::string_view label);
 
 // The window procedure's way into the core.
 LRESULT dispatch_to_core(void* context, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -200,7 +200,8 @@ void Ui::add_space(float amount) {
 
 Response Ui::interact(Rect rect, Id id, Sense sense) {
     ImGuiContext& g = *GImGui;
-    const ImRect bb = detail::to_pixels(rect, pixels_per_point());
+    const float ppp = pixels_per_point();
+    const ImRect bb = detail::to_pixels(rect, ppp);
     Response response;
     response.id = id;
     response.rect = rect;
@@ -211,6 +212,17 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
         return response;
     }
     const ImGuiID imgui_id = id.value();
+    // Widgets scrolled out of view stay keyboard stops: Tab scrolls them into view.
+    if (enabled_ && sense.click) core_->focusables.push_back({imgui_id, window_, bb, false});
+    // A client of UI Automation activated it; a widget disabled since then ignores that, and one outside
+    // its scroll area's view is scrolled into it first, so that the user sees what the click did.
+    bool injected = enabled_ && sense.click && core_->injected_click == imgui_id;
+    if (injected && !core_->click_was_deferred && !detail::to_pixels(clip_rect_, ppp).Contains(bb)) {
+        ImGui::ScrollToBringRectIntoView(window_, bb);
+        core_->deferred_click = imgui_id;
+        core_->want_frames(1);
+        injected = false;
+    }
     if (!ImGui::ItemAdd(bb, imgui_id)) return response;  // clipped away
 
     // Later widgets lie above earlier ones: an item under another one lets it take the hover.
@@ -219,7 +231,7 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     ImGui::SetItemAllowOverlap();
     response.hovered = hovered;
     if (sense.click) {
-        response.clicked = pressed || core_->injected_click == imgui_id;
+        response.clicked = pressed || injected;
         // A pointer release completes the click; its press counted the clicks in a row.
         const bool by_pointer = pressed && g.IO.MouseReleased[0];
         response.double_clicked = by_pointer && core_->press_click_count == 2;
@@ -232,7 +244,6 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
         was_dragging = response.dragged;
         if (!held) core_->dragging.erase(imgui_id);
     }
-    if (enabled_ && sense.click) core_->focusables.push_back({imgui_id, window_, bb});
     response.has_focus = g.NavId == imgui_id && g.NavWindow == window_;
     if (response.has_focus) {
         response.gained_focus = core_->reported_focus != imgui_id;
@@ -242,13 +253,19 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     return response;
 }
 
+void Ui::pass_on_to(Ui& nested) const {
+    nested.clip_rect_ = nested.clip_rect_.intersect(clip_rect_);
+    nested.spacing_ = spacing_;
+    nested.enabled_ = enabled_;
+    nested.container_ = container_;
+    nested.container_id_ = container_id_;
+    nested.access_parent_ = access_parent_;
+}
+
 Ui Ui::child(Rect max_rect, Layout layout) {
     Ui ui(*core_, window_, next_auto_id(), max_rect, layout);
     ui.clip_rect_ = clip_rect_;
-    ui.spacing_ = spacing_;
-    ui.enabled_ = enabled_;
-    ui.container_ = container_;
-    ui.container_id_ = container_id_;
+    pass_on_to(ui);
     return ui;
 }
 
@@ -258,9 +275,12 @@ void Ui::run_child(Ui& child, const std::function<void(Ui&)>& content) {
 }
 
 void Ui::run_measured(Id id, Layout layout, Rect max_rect, const std::function<void(Ui&)>& content) {
-    // Centring needs the group's size before its items are placed: take last frame's.
-    const auto measured = core_->measured.find(id.value());
-    const Vec2 size = measured != core_->measured.end() ? measured->second : Vec2{};
+    // Centring needs the group's size before its items are placed: take last frame's. Along the main
+    // direction the group gets a band of that size, so that an area nested in it which fills its parent
+    // (a row whose items are centred across it) stays inside the band; the first frame, with nothing
+    // measured yet, is laid out again before it is shown.
+    const std::optional<Vec2> last = measured_size(id);
+    const Vec2 size = last.value_or(Vec2{});
     Rect inner = max_rect;
     if (layout.horizontal()) {
         const float left = max_rect.min.x + std::max(0.0f, (max_rect.width() - size.x) * 0.5f);
@@ -270,16 +290,25 @@ void Ui::run_measured(Id id, Layout layout, Rect max_rect, const std::function<v
     } else {
         const float top = max_rect.min.y + std::max(0.0f, (max_rect.height() - size.y) * 0.5f);
         inner.min.y = top;
+        if (last) inner.max.y = std::min(max_rect.max.y, top + size.y + 0.5f);
     }
     Ui ui = child(inner, layout);
     ui.layout_.main_center = false;
     content(ui);
-    const Vec2 used = ui.placed_any_ ? ui.min_rect_.size() : Vec2{};
-    if (measured == core_->measured.end() || std::abs(used.x - size.x) > 0.5f || std::abs(used.y - size.y) > 0.5f) {
-        core_->measured[id.value()] = used;
-        core_->layout_changed = true;
-    }
+    keep_measured_size(id, last, ui.placed_any_ ? ui.min_rect_.size() : Vec2{});
     if (ui.placed_any_) advance_after(max_rect);
+}
+
+std::optional<Vec2> Ui::measured_size(Id id) const {
+    const auto measured = core_->measured.find(id.value());
+    if (measured == core_->measured.end()) return std::nullopt;
+    return measured->second;
+}
+
+void Ui::keep_measured_size(Id id, std::optional<Vec2> last, Vec2 used) {
+    if (last && std::abs(used.x - last->x) <= 0.5f && std::abs(used.y - last->y) <= 0.5f) return;
+    core_->measured[id.value()] = used;
+    core_->layout_changed = true;
 }
 
 void Ui::with_layout(Layout layout, const std::function<void(Ui&)>& content) {
@@ -305,6 +334,20 @@ void Ui::horizontal(const std::function<void(Ui&)>& content, Direction direction
         if (used > height) core_->layout_changed = true;
     }
     if (ui.placed_any_) advance_after({ui.min_rect_.min, {ui.min_rect_.max.x, ui.min_rect_.min.y + std::max(height, used)}});
+}
+
+void Ui::centered_row(const std::function<void(Ui&)>& content) {
+    const Id id = next_auto_id();
+    const std::optional<Vec2> last = measured_size(id);
+    const Vec2 size = last.value_or(Vec2{});
+    const Rect avail = available_rect();
+    const Vec2 min{avail.min.x + std::max(0.0f, (avail.width() - size.x) * 0.5f),
+                   avail.min.y + std::max(0.0f, (avail.height() - size.y) * 0.5f)};
+    // The row may run on to the right edge, so that nothing in it is cut while its width is measured.
+    Ui ui = child({min, {avail.max.x, std::min(avail.max.y, min.y + size.y)}}, Layout::left_to_right(Align::Center));
+    content(ui);
+    keep_measured_size(id, last, ui.placed_any_ ? ui.min_rect_.size() : Vec2{});
+    if (ui.placed_any_) advance_after(avail);
 }
 
 void Ui::vertical_centered(const std::function<void(Ui&)>& content) { with_layout(Layout::top_down(Align::Center), content); }
@@ -333,7 +376,27 @@ void Ui::describe(const Response& response, AccessDescription description) {
     else if (response.gained_focus) kind = AccessEventKind::FocusGained;
     else if (response.changed) kind = AccessEventKind::ValueChanged;
     if (kind) core_->access.events.push_back({*kind, response.id, description});
-    core_->access.nodes.push_back({response.id, std::move(description), response.rect, response.has_focus});
+    if (is_interactive(description.role)) {
+        // The widget was registered as a keyboard stop when it was allocated, usually just before.
+        auto& stops = core_->focusables;
+        for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
+            if (it->id == response.id.value()) {
+                it->described = true;
+                break;
+            }
+        }
+    }
+    core_->access.nodes.push_back(
+        {response.id, std::move(description), response.rect, response.has_focus, access_parent_, clip_rect_});
 }
+
+namespace detail {
+
+std::size_t record_container_node(ShellCore& core, Id id, AccessRole role, std::string_view label) {
+    core.access.nodes.push_back({id, {role, std::string(label), true, std::nullopt}, {}, false, std::nullopt, std::nullopt});
+    return core.access.nodes.size() - 1;
+}
+
+}  // namespace detail
 
 }  // namespace velmora::gui

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gui/accessibility.h"
@@ -33,6 +34,8 @@ struct LabelOptions {
     std::optional<Color> color;
     TextWrap wrap = TextWrap::Auto;
     Sense sense = Sense::hover();
+    // Recorded as a text node that screen readers read; off for texts that only repeat a widget's label.
+    bool accessible = true;
 };
 
 struct ButtonOptions {
@@ -58,6 +61,8 @@ struct ScrollAreaOptions {
 
 struct PopupOptions {
     float min_width = 0.0f;
+    // The name screen readers give the popup's container node.
+    std::string access_label;
 };
 
 // One drawing area: a rectangle with a layout cursor, a painter, an enabled flag and an id.
@@ -100,10 +105,15 @@ public:
     void add_space(float amount);
 
     // ---- nested areas
+    // An area nested in a `main_center` layout that fills its parent fills only the centred group's band,
+    // so that a row nested in a centred layout is centred too.
     void with_layout(Layout layout, const std::function<void(Ui&)>& content);
     // A row as tall as its tallest item, items centred vertically in it; left to right or right to left.
     // Unlike `with_layout`, it also works in areas without a bottom (scroll areas, popups, modals).
     void horizontal(const std::function<void(Ui&)>& content, Direction direction = Direction::LeftToRight);
+    // A row centred along both axes in the remaining rectangle, items centred vertically in it (a loading
+    // indicator, an empty state).
+    void centered_row(const std::function<void(Ui&)>& content);
     // A top-down column, items centred horizontally.
     void vertical_centered(const std::function<void(Ui&)>& content);
     void scope(const std::function<void(Ui&)>& content);
@@ -145,6 +155,10 @@ public:
     void close_container();
 
     // ---- accessibility
+    // Records the widget's node: any widget, drawn by a painter or not, can be described, e.g. an icon
+    // button as {AccessRole::Button, "设置"}, a painted badge as {AccessRole::Text, "4"}. Only described,
+    // enabled widgets that sense clicks take the keyboard focus; a UI Automation activation clicks a widget
+    // only while it is enabled.
     void describe(const Response& response, AccessDescription description);
 
     // The shell builds the root area; views receive areas, never build them.
@@ -164,8 +178,17 @@ private:
     void extend_window_content(Rect rect) const;
     void run_child(Ui& child, const std::function<void(Ui&)>& content);
     void run_measured(Id id, Layout layout, Rect max_rect, const std::function<void(Ui&)>& content);
+    // The size a group took last frame; keeping a new one lays the frame out again.
+    [[nodiscard]] std::optional<Vec2> measured_size(Id id) const;
+    void keep_measured_size(Id id, std::optional<Vec2> last, Vec2 used);
     [[nodiscard]] TextWrap effective_wrap(TextWrap wrap) const;
     Response button_like(std::string_view text, const ButtonOptions& options, std::optional<bool> selected);
+    // A frame around content that is exactly `content_width` wide when one is given.
+    void framed(const FrameStyle& style, std::optional<float> content_width, const std::function<void(Ui&)>& content);
+    // Content exactly that wide: what goes past it is cut off.
+    void exactly_wide(float width, const std::function<void(Ui&)>& content);
+    // Inherits what a nested area keeps from this one: clipping, spacing, enabled flag, container.
+    void pass_on_to(Ui& nested) const;
 
     detail::ShellCore* core_;
     Context context_;
@@ -183,6 +206,8 @@ private:
     std::uint64_t auto_id_ = 0;
     Container container_ = Container::None;
     Id container_id_;
+    // The container node that the nodes described in this area lie under.
+    std::optional<Id> access_parent_;
 
     friend class Context;
 };

@@ -20,11 +20,18 @@ CONTROLTYPEID control_type(AccessRole role) {
             return list_item_control;
         case AccessRole::RadioButton:
             return radio_button_control;
+        case AccessRole::Text:
+            return text_control;
+        case AccessRole::Window:
+            return window_control;
+        case AccessRole::Pane:
+            return pane_control;
     }
     return button_control;
 }
 
-PATTERNID pattern_of(AccessRole role) {
+// Texts and containers have none.
+std::optional<PATTERNID> pattern_of(AccessRole role) {
     switch (role) {
         case AccessRole::Button:
             return invoke_pattern;
@@ -33,8 +40,12 @@ PATTERNID pattern_of(AccessRole role) {
         case AccessRole::ListBoxOption:
         case AccessRole::RadioButton:
             return selection_item_pattern;
+        case AccessRole::Text:
+        case AccessRole::Window:
+        case AccessRole::Pane:
+            break;
     }
-    return invoke_pattern;
+    return std::nullopt;
 }
 
 void set_bool(VARIANT* v, bool value) {
@@ -100,7 +111,7 @@ public:
         std::lock_guard lock(state().mutex);
         const AccessNode* node = find();
         if (node == nullptr) return element_not_available;
-        if (pattern != pattern_of(node->description.role)) return S_OK;
+        if (pattern_of(node->description.role) != pattern) return S_OK;
         add_ref();
         if (pattern == invoke_pattern) *provider = static_cast<IInvokeProvider*>(this);
         else if (pattern == toggle_pattern) *provider = static_cast<IToggleProvider*>(this);
@@ -124,7 +135,10 @@ public:
                 set_bool(value, d.enabled);
                 break;
             case UIA_IsKeyboardFocusablePropertyId:
-                set_bool(value, d.enabled);
+                set_bool(value, d.enabled && is_interactive(d.role));
+                break;
+            case UIA_IsOffscreenPropertyId:
+                set_bool(value, node->offscreen());
                 break;
             case UIA_HasKeyboardFocusPropertyId:
                 set_bool(value, node->focused);
@@ -153,20 +167,46 @@ public:
     HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
-        if (direction == NavigateDirection_Parent) {
-            root_->AddRef();
-            *out = static_cast<IRawElementProviderFragment*>(root_);
-            return S_OK;
-        }
-        std::size_t index = 0;
+        std::optional<std::uint32_t> target;
         {
             std::lock_guard lock(state().mutex);
             const AccessNode* node = find();
             if (node == nullptr) return element_not_available;
-            index = static_cast<std::size_t>(node - state().nodes.data());
+            const auto& tree = state().nodes;
+            const auto index = static_cast<std::size_t>(node - tree.data());
+            const auto parent = node->parent;
+            const auto in = [&](std::size_t i, std::optional<Id> container) { return tree[i].parent == container; };
+            switch (direction) {
+                case NavigateDirection_Parent:
+                    if (parent) {
+                        for (const auto& other : tree)
+                            if (other.id == *parent) target = other.id.value();
+                    }
+                    if (!target) {
+                        root_->AddRef();
+                        *out = static_cast<IRawElementProviderFragment*>(root_);
+                        return S_OK;
+                    }
+                    break;
+                case NavigateDirection_NextSibling:
+                    for (std::size_t i = index + 1; i < tree.size() && !target; ++i)
+                        if (in(i, parent)) target = tree[i].id.value();
+                    break;
+                case NavigateDirection_PreviousSibling:
+                    for (std::size_t i = index; i-- > 0 && !target;)
+                        if (in(i, parent)) target = tree[i].id.value();
+                    break;
+                case NavigateDirection_FirstChild:
+                    for (std::size_t i = 0; i < tree.size() && !target; ++i)
+                        if (in(i, node->id)) target = tree[i].id.value();
+                    break;
+                case NavigateDirection_LastChild:
+                    for (std::size_t i = tree.size(); i-- > 0 && !target;)
+                        if (in(i, node->id)) target = tree[i].id.value();
+                    break;
+            }
         }
-        if (direction == NavigateDirection_NextSibling) *out = root_->element_at(index + 1);
-        if (direction == NavigateDirection_PreviousSibling && index > 0) *out = root_->element_at(index - 1);
+        if (target) *out = static_cast<IRawElementProviderFragment*>(new UiaElement(root_, *target));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) override {
@@ -187,11 +227,14 @@ public:
         std::lock_guard lock(state().mutex);
         const AccessNode* node = find();
         if (node == nullptr) return element_not_available;
+        // What the user sees of it: none for a widget scrolled out of view.
+        const Rect visible = node->visible_rect();
+        if (node->offscreen()) return S_OK;
         const float ppp = state().pixels_per_point;
-        rect->left = state().client_origin.x + node->rect.min.x * ppp;
-        rect->top = state().client_origin.y + node->rect.min.y * ppp;
-        rect->width = node->rect.width() * ppp;
-        rect->height = node->rect.height() * ppp;
+        rect->left = state().client_origin.x + visible.min.x * ppp;
+        rect->top = state().client_origin.y + visible.min.y * ppp;
+        rect->width = visible.width() * ppp;
+        rect->height = visible.height() * ppp;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override {
@@ -292,14 +335,21 @@ IRawElementProviderFragment* UiaRoot::element_at(std::size_t index) {
 HRESULT UiaRoot::Navigate(NavigateDirection direction, IRawElementProviderFragment** out) {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    std::size_t count = 0;
+    // The window's own content: the nodes that lie in no container.
+    std::optional<std::size_t> child;
     {
         std::lock_guard lock(state_->mutex);
-        count = state_->nodes.size();
+        const auto& tree = state_->nodes;
+        if (direction == NavigateDirection_FirstChild) {
+            for (std::size_t i = 0; i < tree.size() && !child; ++i)
+                if (!tree[i].parent) child = i;
+        }
+        if (direction == NavigateDirection_LastChild) {
+            for (std::size_t i = tree.size(); i-- > 0 && !child;)
+                if (!tree[i].parent) child = i;
+        }
     }
-    if (count == 0) return S_OK;
-    if (direction == NavigateDirection_FirstChild) *out = element_at(0);
-    if (direction == NavigateDirection_LastChild) *out = element_at(count - 1);
+    if (child) *out = element_at(*child);
     return S_OK;
 }
 
@@ -312,9 +362,10 @@ HRESULT UiaRoot::ElementProviderFromPoint(double x, double y, IRawElementProvide
         const float ppp = state_->pixels_per_point;
         const Vec2 point{static_cast<float>((x - state_->client_origin.x) / ppp),
                          static_cast<float>((y - state_->client_origin.y) / ppp)};
-        // The last node drawn lies on top.
+        // The last node drawn lies on top; a container is found only where none of its content lies.
         for (std::size_t i = state_->nodes.size(); i-- > 0;) {
-            if (state_->nodes[i].rect.contains(point)) {
+            const AccessNode& node = state_->nodes[i];
+            if (!node.offscreen() && node.visible_rect().contains(point)) {
                 hit = i;
                 break;
             }

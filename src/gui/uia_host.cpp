@@ -26,6 +26,10 @@ LRESULT UiaHost::on_get_object(WPARAM wparam, LPARAM lparam) {
     }
     if (!api.usable() || window == nullptr) return 0;
     served_ = true;
+    if (!answers_) answers_ = UiaAnswerThread::start();
+    // Long enough for any answer that comes at all; a client that got none asks again.
+    constexpr std::chrono::milliseconds answer_limit{2000};
+    if (answers_) return answers_->answer(window, wparam, lparam, root_, answer_limit);
     return api.return_raw_element_provider(window, wparam, lparam, root_);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/accessibility.h"
+#include "gui/uia_answer_thread.h"
 
 namespace velmora::gui::detail {
 
@@ -52,6 +53,8 @@ private:
     std::shared_ptr<UiaState> state_;
     UiaRoot* root_ = nullptr;
     bool served_ = false;
+    // Started when the first client asks.
+    std::unique_ptr<UiaAnswerThread> answers_;
 };
 
 }  // namespace velmora::gui::detail

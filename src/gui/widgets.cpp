@@ -60,6 +60,8 @@ Response Ui::label(std::string_view text, const LabelOptions& options) {
     }
     const Response response = allocate_exact_size(layout.size, options.sense);
     painter().text(response.rect.min, layout);
+    // Screen readers read the whole text, also where the label shows it cut.
+    if (options.accessible && !text.empty()) describe(response, {AccessRole::Text, std::string(text), enabled_, std::nullopt});
     return response;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui/font_set.h"
 #include "gui/imgui_bridge.h"
 
@@ -53,6 +55,28 @@ TEST(FontSet, GlyphsAreBuiltForTheTextsInUseAtTheirSizeAndGrowWithNewCharacters)
     EXPECT_TRUE(set.wants(0x1F3AE, 12.0f));
     EXPECT_FALSE(set.wants(0x1F3AE, 14.0f));
     EXPECT_TRUE(set.needs_rebuild(1.0f));
+}
+
+// Names may hold emoji and symbols, some beyond U+FFFF: they get outlines from a fallback face, not "?".
+TEST(FontSet, EmojiAndSymbolsComeFromAFallbackFace) {
+    ImGuiScope imgui;
+    ImFontAtlas atlas;
+    auto set = FontSet::discover(system_font_folder());
+    const auto& fallbacks = set.fallback_families();
+    const bool has_emoji_face = std::find(fallbacks.begin(), fallbacks.end(), "Segoe UI Emoji") != fallbacks.end() ||
+                                std::find(fallbacks.begin(), fallbacks.end(), "Symbola") != fallbacks.end();
+    EXPECT_TRUE(has_emoji_face);
+    set.note_text("玩家🎮★☺😀♛", 14.0f);
+    set.rebuild(atlas, 1.0f);
+    ImFont* font = set.font_for(14);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(U'玩'), nullptr);
+    for (const char32_t c : {char32_t{0x1F3AE}, char32_t{0x2605}, char32_t{0x263A}, char32_t{0x1F600}, char32_t{0x265B}}) {
+        const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+        ASSERT_NE(glyph, nullptr) << std::hex << static_cast<unsigned>(c);
+        EXPECT_TRUE(glyph->Visible) << std::hex << static_cast<unsigned>(c);
+        EXPECT_GT(glyph->AdvanceX, 0.0f);
+    }
 }
 
 TEST(FontSet, EachSizeIsRasterisedAtItsPixelSize) {

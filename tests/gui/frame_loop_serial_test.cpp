@@ -3,7 +3,10 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gui_test_support.h"
 
@@ -101,6 +104,67 @@ TEST(FrameLoop, ApplicationStepsRunInOrderAndExitRunsOnceAfterTheWindowHasClosed
     EXPECT_EQ(calls.back(), 'x');
     EXPECT_EQ(std::count(calls.begin(), calls.end(), 'x'), 1);
     EXPECT_TRUE(window_gone_at_exit);
+}
+
+// Screen readers connect to every new window at once, before it is shown and while it starts.
+class ScreenReaders {
+public:
+    ScreenReaders(int clients, int connections_each) {
+        wchar_t own[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, own, MAX_PATH);
+        const auto program = std::filesystem::path(own).parent_path() / L"gui_uia_client.exe";
+        for (int i = 0; i < clients; ++i) {
+            std::wstring command = L"\"" + program.wstring() + L"\" " + std::to_wstring(::GetCurrentProcessId()) + L" " +
+                                   std::to_wstring(connections_each);
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
+            PROCESS_INFORMATION process{};
+            if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+                ADD_FAILURE() << "the client did not start: " << ::GetLastError();
+                continue;
+            }
+            ::CloseHandle(process.hThread);
+            processes_.push_back(process.hProcess);
+        }
+    }
+    // Their work is done once the window has gone.
+    ~ScreenReaders() {
+        for (HANDLE process : processes_) {
+            ::TerminateProcess(process, 0);
+            ::WaitForSingleObject(process, 5'000);
+            ::CloseHandle(process);
+        }
+    }
+    ScreenReaders(const ScreenReaders&) = delete;
+    ScreenReaders& operator=(const ScreenReaders&) = delete;
+
+private:
+    std::vector<HANDLE> processes_;
+};
+
+TEST(FrameLoop, TheFirstFrameComesWhileScreenReadersConnectAtStart) {
+    // Back-to-back connections can make Wine's UI Automation block for good inside the window's answer
+    // to WM_GETOBJECT (in some of these starts, and then for the rest of the process): the window must
+    // draw all the same. Its first frame comes in about 2 s; the watchdog would close it after 30 s.
+    for (int start = 0; start < 4; ++start) {
+        ScreenReaders readers(3, 15);
+        const auto began = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration first_frame{};
+        const auto status = testing::run_script(testing::test_window_options(), {
+            .advance = [&](Context& ctx) {
+                if (ctx.presented_frame_count() == 0 || first_frame != decltype(first_frame){}) return;
+                first_frame = std::chrono::steady_clock::now() - began;
+                ctx.send_close();
+            },
+            .draw = [](Ui& ui) {
+                ui.label("正在读取账户…");
+                ui.button("关闭");
+            },
+        });
+        ASSERT_TRUE(status) << to_debug_text(status.error());
+        ASSERT_GT(first_frame.count(), 0) << "start " << start;
+        EXPECT_LT(first_frame, 10s) << "start " << start;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,19 @@ void in_a_frame(std::vector<std::string_view> texts, const std::function<void(Ui
     ASSERT_TRUE(status) << to_debug_text(status.error());
 }
 
+// Emoji beyond U+FFFF are drawn from the fallback face as whole glyphs: not as "?", never cut in two.
+TEST(TextLayout, EmojiAreWholeGlyphsNotQuestionMarks) {
+    in_a_frame({"🎮😀??"}, [](Ui& ui) {
+        const Color c = ui.text_color();
+        const TextLayout emoji = ui.layout_single_line("🎮😀", 14, c, unlimited);
+        const TextLayout marks = ui.layout_single_line("??", 14, c, unlimited);
+        EXPECT_GT(emoji.size.x, marks.size.x * 1.3f);
+        const TextLayout cut = ui.layout_single_line("🎮🎮🎮🎮🎮🎮🎮🎮🎮🎮", 14, c, 40);
+        EXPECT_TRUE(cut.elided);
+        EXPECT_EQ((cut.text.size() - ellipsis.size()) % 4, 0u) << cut.text;
+    });
+}
+
 TEST(TextLayout, OneRowEndsWithAnEllipsisWithinTheWidth) {
     in_a_frame({"这是一个非常非常长的账户名称用于测试省略张三第一行第二行"}, [](Ui& ui) {
         const Color c = ui.text_color();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "gui/uia_answer_thread.h"
 #include "gui/uia_host.h"
 #include "gui/uia_patterns.h"
 #include "platform/windows/text_conversion.h"
@@ -133,6 +137,83 @@ TEST(UiaProvider, InvokeQueuesAClickForTheNextFrameUnlessTheWidgetIsDisabledOrGo
     close->Release();
     card->Release();
     root_fragment->Release();
+}
+
+// A provider whose first answer to UI Automation waits until the test lets it go, as Wine's
+// UiaReturnRawElementProvider can wait for good.
+class BlockingProvider final : public IRawElementProviderSimple {
+public:
+    BlockingProvider() : released_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~BlockingProvider() { ::CloseHandle(released_); }
+    void release_answers() { ::SetEvent(released_); }
+    [[nodiscard]] bool asked() const { return asked_; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (riid != __uuidof(IUnknown) && riid != __uuidof(IRawElementProviderSimple)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IRawElementProviderSimple*>(this);
+        AddRef();
+        return S_OK;
+    }
+    // Lives on the test's stack.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
+        asked_ = true;
+        ::WaitForSingleObject(released_, INFINITE);
+        *options = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** provider) override {
+        *provider = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT* value) override {
+        ::VariantInit(value);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override {
+        *host = nullptr;
+        return S_OK;
+    }
+
+private:
+    HANDLE released_;
+    std::atomic<bool> asked_{false};
+};
+
+TEST(UiaAnswerThread, TheWindowWaitsABoundedTimeAndNotAtAllWhileAnAnswerIsStuck) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    TestWindow window;
+    auto answers = UiaAnswerThread::start();
+    ASSERT_NE(answers, nullptr);
+    BlockingProvider stuck;
+
+    auto began = Clock::now();
+    EXPECT_EQ(answers->answer(window.handle, 0, uia_root_object_id, &stuck, 300ms), 0);
+    EXPECT_LT(Clock::now() - began, 5s);
+    EXPECT_TRUE(stuck.asked());
+    // While that answer is stuck, the next client gets none at once instead of another wait.
+    UiaHost host(window.handle);
+    host.frame_finished(frame_of_three(), 1.0f);
+    auto* root = query<IRawElementProviderSimple>(host.root_provider(), __uuidof(IRawElementProviderSimple));
+    began = Clock::now();
+    EXPECT_EQ(answers->answer(window.handle, 0, uia_root_object_id, root, 300ms), 0);
+    EXPECT_LT(Clock::now() - began, 250ms);
+
+    // Once the stuck answer has come after all, clients are answered again.
+    stuck.release_answers();
+    LRESULT answer = 0;
+    for (int attempt = 0; attempt < 50 && answer == 0; ++attempt) {
+        answer = answers->answer(window.handle, 0, uia_root_object_id, root, 2000ms);
+        if (answer == 0) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(answer, 0);
+    root->Release();
+    host.disconnect();
 }
 
 }  // namespace
