@@ -10,6 +10,7 @@ packages=(
   wine wine64 xvfb xauth fonts-noto-cjk fonts-symbola libgl1-mesa-dri
   googletest libexpected-dev nlohmann-json3-dev libstb-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev python3-pil
+  tzdata  # the time zones that the login-date tests run Wine in
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -51,17 +51,19 @@ std::optional<std::size_t> find_most_recent_index(std::span<const Account> accou
     return best;
 }
 
-std::int64_t parse_timestamp(const Account& account) {
-    const std::string_view text = account.timestamp;
+std::optional<std::int64_t> read_timestamp(std::string_view text) {
     // from_chars takes a "-" but no "+"; either sign must be followed by digits alone.
     const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     if (text.size() == digits || !std::ranges::all_of(text.substr(digits), [](char c) { return c >= '0' && c <= '9'; })) {
-        return 0;
+        return std::nullopt;
     }
     const std::size_t from = text[0] == '+' ? 1 : 0;
     std::int64_t value = 0;
     const auto [stop, error] = std::from_chars(text.data() + from, text.data() + text.size(), value);
-    return error == std::errc{} && stop == text.data() + text.size() ? value : 0;
+    if (error != std::errc{} || stop != text.data() + text.size()) return std::nullopt;
+    return value;
 }
+
+std::int64_t parse_timestamp(const Account& account) { return read_timestamp(account.timestamp).value_or(0); }
 
 }  // namespace velmora

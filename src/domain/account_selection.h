@@ -20,8 +20,11 @@ namespace velmora {
 // The last account marked MostRecent, else the first one with the greatest Timestamp.
 [[nodiscard]] std::optional<std::size_t> find_most_recent_index(std::span<const Account> accounts);
 
-// The account's Timestamp as a signed 64-bit number: an optional sign and digits, nothing else;
-// 0 for any other text.
+// A Timestamp text as a signed 64-bit number: an optional sign and digits, nothing else; none for any
+// other text and for a value out of range.
+[[nodiscard]] std::optional<std::int64_t> read_timestamp(std::string_view text);
+
+// The account's Timestamp as read_timestamp reads it, 0 for a text it cannot read.
 [[nodiscard]] std::int64_t parse_timestamp(const Account& account);
 
 }  // namespace velmora

@@ -52,6 +52,7 @@ bool Context::dark_mode() const { return core_->dark; }
 Color Context::error_text_color() const { return detail::error_text_color; }
 std::uint64_t Context::frame_number() const { return core_->frame_number; }
 std::uint64_t Context::presented_frame_count() const { return core_->presented_frames; }
+double Context::last_frame_build_seconds() const { return core_->last_build_seconds; }
 
 double Context::input_time() const { return core_->imgui != nullptr ? ImGui::GetTime() : 0.0; }
 

@@ -120,6 +120,9 @@ public:
     [[nodiscard]] std::uint64_t frame_number() const;
     // How many frames have reached the screen so far.
     [[nodiscard]] std::uint64_t presented_frame_count() const;
+    // Seconds the last frame took to run the application's steps and build its draw lists on this thread;
+    // for benchmarks.
+    [[nodiscard]] double last_frame_build_seconds() const;
 
     // ---- commands, applied after the frame
     void send_close();

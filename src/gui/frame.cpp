@@ -3,6 +3,7 @@
 #include <imgui_impl_win32.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "gui/frame_loop.h"
@@ -217,6 +218,7 @@ void apply_commands(ShellCore& core) {
 }  // namespace
 
 Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode) {
+    const auto build_start = std::chrono::steady_clock::now();
     ImGuiIO& io = ImGui::GetIO();
     update_client_size(core);
     VELMORA_TRY(update_style_and_fonts(core));
@@ -244,6 +246,7 @@ Result<FrameOutcome> run_frame(ShellCore& core, Application& app, FrameMode mode
     move_focus(core);
     close_popups_not_drawn(core);
     ImGui::Render();
+    core.last_build_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build_start).count();
     core.injected_click = 0;
 
     // New characters or sizes appeared, or a measured area changed its size: lay the frame out again

@@ -98,6 +98,8 @@ struct ShellCore {
     // ---- the frame in progress
     std::uint64_t frame_number = 0;
     std::uint64_t presented_frames = 0;
+    // The last frame's logic and view steps and Dear ImGui's draw lists, without the GPU's part.
+    double last_build_seconds = 0.0;
     bool close_requested = false;
     FrameCommands commands;
     std::vector<ImGuiID> popups_at_start;

@@ -176,6 +176,12 @@ Response Ui::allocate_exact_size(Vec2 size, Sense sense) {
     return interact(rect, next_auto_id(), sense);
 }
 
+Response Ui::allocate_exact_size(Vec2 size, Sense sense, Id id) {
+    const Rect rect = place(size);
+    advance_after(rect);
+    return interact(rect, id, sense);
+}
+
 Response Ui::allocate_rect(Rect rect, Sense sense) {
     advance_after(rect);
     return interact(rect, next_auto_id(), sense);
@@ -223,6 +229,10 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
         core_->want_frames(1);
         injected = false;
     }
+    // Dear ImGui keeps an item pressed only while it is submitted under an id it has seen through
+    // GetID; ours come from elsewhere, so without this a press held over more than one frame (any real
+    // one, or one across a frame laid out again) loses the item and never ends in a click.
+    ImGui::KeepAliveID(imgui_id);
     if (!ImGui::ItemAdd(bb, imgui_id)) return response;  // clipped away
 
     // Later widgets lie above earlier ones: an item under another one lets it take the hover.

@@ -99,6 +99,9 @@ public:
 
     // ---- allocation and interaction
     Response allocate_exact_size(Vec2 size, Sense sense);
+    // The same under an id of the caller's, for a widget that must keep its identity when the widgets
+    // before it change (a list row keyed by what it shows).
+    Response allocate_exact_size(Vec2 size, Sense sense, Id id);
     Response allocate_rect(Rect rect, Sense sense);
     // Interaction over a rectangle without taking layout space; later widgets lie above earlier ones.
     Response interact(Rect rect, Id id, Sense sense);

@@ -143,7 +143,9 @@ void Ui::separator() {
     } else {
         const Rect avail = available_rect();
         const Rect rect{{avail.min.x, cursor_.y}, {avail.max.x, cursor_.y + room}};
-        advance_after(rect);
+        // The line spans what the area shows but takes no width of its own, so that a popup or a window
+        // that sizes itself to its content is as wide as its widest item, not as its largest possible width.
+        advance_after({rect.min, {rect.min.x, rect.max.y}});
         painter().rect_filled({{rect.min.x, rect.center().y - 0.5f}, {rect.max.x, rect.center().y + 0.5f}}, 0, color);
     }
 }
