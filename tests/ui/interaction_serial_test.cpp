@@ -169,6 +169,40 @@ TEST(DeleteConfirmation, OpensUntickedDeletesOnlyWhenTickedAndClosesByEscapeOrBa
     dialog_picture.keep("delete-dialog");
 }
 
+TEST(DeleteConfirmation, TabStaysInTheDialogAndEnterOrSpaceActivate) {
+    auto app = make_app(2);
+    app->edit_mode = true;
+    app->marked_ids = {app->accounts[1].steam_id64};
+    // Tab until the focus rests on `label`, one press at a time, each once the last one has landed.
+    const auto focus_on = [](std::string label) {
+        auto last = std::make_shared<std::optional<std::string>>();
+        return [label, last](Context& ctx) {
+            const AccessNode* node = focused_node(ctx);
+            const std::string now = node != nullptr ? node->description.label : "";
+            if (now == label) return true;
+            if (*last == now) return false;
+            *last = now;
+            gui::testing::post_key(ctx, VK_TAB);
+            return false;
+        };
+    };
+    Steps steps;
+    steps.within(20, click_widget("删除登录记录"))
+        .within(20, shown("我已了解，确认删除"))
+        .within(40, focus_on("取消"))
+        .then(press(VK_SPACE))
+        .within(10, [&](Context&) { return app->delete_dialog == DeleteDialog::Closed; })
+        .within(20, click_widget("删除登录记录"))
+        .within(20, click_widget("我已了解，确认删除"))
+        .within(10, [&](Context&) { return app->delete_dialog == DeleteDialog::Acknowledged; })
+        .within(40, focus_on("删除"))
+        .then(press(VK_RETURN))
+        .within(10, [&](Context& ctx) {
+            return app->delete_dialog == DeleteDialog::Closed && widget(ctx, "我已了解，确认删除") == nullptr;
+        });
+    ASSERT_TRUE(run_view(*app, steps));
+}
+
 TEST(SettingsMenu, ChangesSettingsStaysOpenAndASecondClickOnTheGearClosesIt) {
     auto app = make_app(2);
     testing::Picture menu_picture;

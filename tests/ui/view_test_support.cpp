@@ -54,7 +54,13 @@ Status run_view(App& app, Steps& steps, const ViewRun& run) {
             draw_frame(root, app);
             if (run.after_draw) run.after_draw(root);
         },
-        .exit = [&] { join_worker(app); },
+        .exit = [&] {
+            join_worker(app);
+            // Textures go while the renderer that made them still exists, as they do with the program's App.
+            app.icon_texture = {};
+            app.default_avatar = {};
+            app.avatar_textures.clear();
+        },
     });
     EXPECT_TRUE(steps.finished()) << "stopped before step " << steps.reached();
     return status;

@@ -25,7 +25,7 @@ struct ViewRun {
 };
 
 // The App's view step in a real window; the steps run first in every frame. A worker that a click
-// started is waited for when the window has closed.
+// started is waited for when the window has closed, and the App's textures are released then.
 [[nodiscard]] Status run_view(App& app, Steps& steps, const ViewRun& run = {});
 
 // The node of an interactive widget (buttons, boxes, options) and of a text.
