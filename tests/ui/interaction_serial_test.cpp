@@ -388,20 +388,27 @@ TEST(Toast, LastsThreeSecondsFromItsFirstFrameAndRepaintsOnlyWhileShown) {
 TEST(Toast, AClickOnItsEdgeDismissesItAClickBesideItDoesNot) {
     auto app = make_app(1);
     app->toast = {Toast::Phase::New, 0.0, "无法创建快捷方式", true};
-    int step = 0;
-    const ToastRun run = run_toast(*app, [&](Context& ctx, ToastRun&) {
+    bool clicked_beside = false;
+    bool clicked_edge = false;
+    const ToastRun run = run_toast(*app, [&](Context& ctx, ToastRun& shown) {
         const AccessNode* label = text(ctx, "无法创建快捷方式");
-        if (label == nullptr) return;
-        ++step;
-        // One point left of the toast's left edge, then the edge itself.
-        if (step == 3) post_click(ctx, {15.0f, label->rect.center().y});
-        if (step == 12) {
+        if (label == nullptr || !shown.first_shown) return;
+        // Paced by input time, not by frames, so that a slow machine still clicks well inside the 3 s:
+        // one point left of the toast's left edge, then the edge itself.
+        const double shown_for = ctx.input_time() - *shown.first_shown;
+        if (!clicked_beside && shown_for >= 0.2) {
+            post_click(ctx, {15.0f, label->rect.center().y});
+            clicked_beside = true;
+        } else if (clicked_beside && !clicked_edge && shown_for >= 0.8) {
             EXPECT_EQ(app->toast.phase, Toast::Phase::Showing);
             post_click(ctx, {16.0f, label->rect.center().y});
+            clicked_edge = true;
         }
     });
     ASSERT_TRUE(run.first_shown && run.gone_at);
-    EXPECT_LT(*run.gone_at - *run.first_shown, 2.5);
+    EXPECT_TRUE(clicked_edge);
+    // Gone before its three seconds ran out: the click on the edge dismissed it.
+    EXPECT_LT(*run.gone_at - *run.first_shown, 3.0);
 }
 
 // ---- moving the window by its title bar
