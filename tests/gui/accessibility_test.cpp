@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/uia_client.h"
 #include "gui/uia_patterns.h"
 #include "gui_test_support.h"
 #include "platform/windows/text_conversion.h"
@@ -417,23 +418,7 @@ TEST(Accessibility, LabelsAreTextsAndContainersHoldTheirContent) {
     EXPECT_EQ(settings_clicks, 1);
 }
 
-// ---- A UI Automation client, through the C API of uiautomationcore.dll (MinGW has no import library
-// and no usable C++ declarations for it).
-
-using Node = void*;
-struct Condition {
-    int type;  // 0: true
-};
-struct CacheRequest {
-    Condition* view_condition;
-    int scope;  // 1: the element itself
-    int* properties;
-    int property_count;
-    int* patterns;
-    int pattern_count;
-    int element_mode;  // 1: full
-};
-
+// ---- A UI Automation client in another thread, as the end-to-end tests read the real program.
 
 struct ClientResult {
     bool found_root = false;
@@ -443,57 +428,12 @@ struct ClientResult {
 
 ClientResult walk_as_client(HWND window) {
     ClientResult result;
-    ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    HMODULE module = ::LoadLibraryW(L"uiautomationcore.dll");
-    auto get = [module](const char* name) { return reinterpret_cast<void*>(::GetProcAddress(module, name)); };
-    using FromHandle = HRESULT(WINAPI*)(HWND, Node*);
-    using GetProperty = HRESULT(WINAPI*)(Node, int, VARIANT*);
-    using Navigate = HRESULT(WINAPI*)(Node, int, Condition*, CacheRequest*, SAFEARRAY**, BSTR*);
-    using FromVariant = HRESULT(WINAPI*)(VARIANT*, Node*);
-    using Release = BOOL(WINAPI*)(Node);
-    const auto from_handle = reinterpret_cast<FromHandle>(get("UiaNodeFromHandle"));
-    const auto get_property = reinterpret_cast<GetProperty>(get("UiaGetPropertyValue"));
-    const auto navigate = reinterpret_cast<Navigate>(get("UiaNavigate"));
-    const auto from_variant = reinterpret_cast<FromVariant>(get("UiaHUiaNodeFromVariant"));
-    const auto release = reinterpret_cast<Release>(get("UiaNodeRelease"));
-    if (!from_handle || !get_property || !navigate || !from_variant || !release) return result;
-
-    Node root = nullptr;
-    if (FAILED(from_handle(window, &root)) || root == nullptr) return result;
-    result.found_root = true;
-    Condition all{0};
-    CacheRequest request{&all, 1, nullptr, 0, nullptr, 0, 1};
-    Node node = root;
-    int direction = 3;  // first child, then next sibling
-    for (int guard = 0; guard < 50; ++guard) {
-        SAFEARRAY* data = nullptr;
-        BSTR tree = nullptr;
-        if (FAILED(navigate(node, direction, &all, &request, &data, &tree)) || data == nullptr) break;
-        LONG index[2] = {0, 0};
-        VARIANT cell;
-        ::VariantInit(&cell);
-        Node next = nullptr;
-        if (SUCCEEDED(::SafeArrayGetElement(data, index, &cell))) from_variant(&cell, &next);
-        ::VariantClear(&cell);
-        ::SafeArrayDestroy(data);
-        ::SysFreeString(tree);
-        if (node != root) release(node);
-        node = next;
-        if (node == nullptr) break;
-        direction = 1;
-        VARIANT name;
-        ::VariantInit(&name);
-        if (SUCCEEDED(get_property(node, 30005, &name)) && name.vt == VT_BSTR)
-            result.names.push_back(win::to_utf8_lossy(name.bstrVal));
-        ::VariantClear(&name);
-        VARIANT type;
-        ::VariantInit(&type);
-        if (SUCCEEDED(get_property(node, 30003, &type)) && type.vt == VT_I4) result.control_types.push_back(type.lVal);
-        ::VariantClear(&type);
+    const e2e::UiaClient client(window);
+    result.found_root = client.connected();
+    for (const e2e::UiaElement& element : client.elements()) {
+        result.names.push_back(element.name);
+        result.control_types.push_back(element.control_type);
     }
-    if (node != nullptr && node != root) release(node);
-    release(root);
-    ::CoUninitialize();
     return result;
 }
 
