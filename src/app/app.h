@@ -100,7 +100,8 @@ struct App {
 
     // Where the settings are read and saved; tests use keys of their own.
     std::string settings_key{win::SETTINGS_KEY_PATH};
-    // The logic step let a close through in this frame: nothing may start any more.
+    // The window is closing (a close let through, or asked for after a switch or a launch that
+    // succeeded): nothing may start any more.
     bool closing = false;
 
     App() = default;

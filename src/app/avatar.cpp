@@ -34,7 +34,7 @@ Result<RgbaImage> decode_avatar(std::span<const std::uint8_t> bytes) {
 }
 
 Result<RgbaImage> decode_rgba_image(std::span<const std::uint8_t> bytes) {
-    // The shell premultiplies when it makes the texture; the pixels stay straight RGBA here.
+    // Textures hold straight RGBA, which is how the renderer blends them: the pixels stay as decoded.
     return decode_avatar(bytes);
 }
 

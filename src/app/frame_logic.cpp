@@ -69,6 +69,9 @@ void apply_outcome(App& app, AppHost& host, const OperationOutcome& outcome, boo
         start_load(app, host);
         return;
     }
+    // The close reaches the guard only in the next frame; until then a click or a key in this frame's
+    // view step must not start a task that the close would cancel.
+    app.closing = true;
     host.send_close();
 }
 

@@ -18,6 +18,21 @@ Ui content_ui(detail::ShellCore& core, Id id, float max_width) {
     return Ui(core, window, id, {start, {start.x + max_width, start.y + unbounded_extent}}, Layout::top_down());
 }
 
+// Whether a window shown above the modal, such as a floating toast, lies under the pointer: a press there
+// belongs to that window and is no click on the backdrop. Windows drawn later in this frame are known by
+// their place in the last one.
+bool over_window_above(const ImGuiWindow& modal, ImVec2 pointer) {
+    const ImGuiContext& g = *GImGui;
+    for (int i = g.Windows.Size - 1; i >= 0; --i) {
+        const ImGuiWindow* window = g.Windows[i];
+        if (window == &modal) return false;
+        if (!(window->Active || window->WasActive) || window->Hidden) continue;
+        if ((window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0 || window->RootWindow == &modal) continue;
+        if (window->OuterRectClipped.Contains(pointer)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ModalResponse Context::modal(Id id, const std::function<void(Ui&)>& content) { return modal(id, {}, content); }
@@ -52,10 +67,10 @@ ModalResponse Context::modal(Id id, std::string_view access_label, const std::fu
         core_->escape_used = true;
         response.should_close = true;
     }
-    const bool outside = !window->Rect().Contains(io.MousePos);
-    if (topmost && io.MouseClicked[0] && outside) core_->backdrop_press = modal_id;
+    const bool on_backdrop = !window->Rect().Contains(io.MousePos) && !over_window_above(*window, io.MousePos);
+    if (topmost && io.MouseClicked[0] && on_backdrop) core_->backdrop_press = modal_id;
     if (io.MouseReleased[0] && core_->backdrop_press == modal_id) {
-        if (outside) response.should_close = true;
+        if (on_backdrop) response.should_close = true;
         core_->backdrop_press = 0;
     }
     ImGui::EndPopup();

@@ -406,20 +406,43 @@ TEST(LogicStep, AClosingRequestIsGuardedByWhatRuns) {
     }
 }
 
-TEST(LogicStep, NothingStartsInAFrameWhoseCloseWasAccepted) {
-    RecordingHost host;
-    host.threads = RecordingHost::Threads::Hold;
-    auto app = test::bare_app();
-    app->steam_paths = load_result({}).paths;
-    host.close = true;
-    advance_frame(*app, host);
-    ASSERT_FALSE(host.sent.cancel_close);
+TEST(LogicStep, NothingStartsInAFrameThatClosesTheWindow) {
+    // The close arrives by request, or the program asks for it after a switch or a launch succeeded
+    // (the request reaches the guard only in the next frame).
+    struct Case {
+        const char* why;
+        bool close_requested;
+        std::optional<TaskMessage> message;
+    };
+    const Case cases[] = {
+        {"a close that the guard let through", true, std::nullopt},
+        {"a switch or a launch that succeeded", false, TaskMessage{TaskMessage::OperationFinished{completed()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        RecordingHost host;
+        host.threads = RecordingHost::Threads::Hold;
+        auto app = test::bare_app();
+        app->steam_paths = load_result({}).paths;
+        host.close = c.close_requested;
+        std::optional<TaskSender> sender;
+        if (c.message) {
+            sender.emplace(test::pretend_task(*app, {ProgressStage::StartingSteam}));
+            ASSERT_TRUE(sender->send(*c.message));
+        }
+        advance_frame(*app, host);
+        ASSERT_FALSE(host.sent.cancel_close);
+        ASSERT_TRUE(app->busy.idle());
 
-    // The view step of the same frame: a double-click on a card, the reload button.
-    start_operation(*app, host, {Operation::Switch{std::string(ALICE), false}});
-    start_load(*app, host);
-    EXPECT_TRUE(app->busy.idle());
-    EXPECT_TRUE(host.held.empty());
+        // The view step of the same frame: Enter on the focused tile or a double-click on a card, the
+        // reload button.
+        start_operation(*app, host, {Operation::Switch{std::string(ALICE), false}});
+        start_operation(*app, host, {Operation::LaunchOnly{}});
+        start_load(*app, host);
+        EXPECT_TRUE(app->busy.idle());
+        EXPECT_TRUE(host.held.empty());
+        EXPECT_FALSE(app->task_receiver);
+    }
 }
 
 }  // namespace

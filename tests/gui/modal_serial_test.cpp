@@ -99,6 +99,46 @@ TEST(Modal, EscapeAndABackdropClickCloseItAClickInsideDoesNot) {
     EXPECT_EQ(closes, 3);
 }
 
+TEST(Modal, AClickOnAnAreaAboveTheBackdropIsTheAreasAlone) {
+    bool open = true;
+    bool area_shown = true;
+    int closes = 0;
+    Rect area{};
+    Steps steps;
+    steps.within(20, [&](Context& ctx) { return find_node(ctx, "确定") != nullptr && area.width() > 0; })
+        .then([&](Context& ctx) {
+            post_click(ctx, area.center());
+            return true;
+        })
+        .within(10, [&](Context&) { return !area_shown; })
+        .then(frames_pass(6))
+        .then([&](Context& ctx) {
+            EXPECT_EQ(closes, 0) << "the click was the area's";
+            EXPECT_NE(find_node(ctx, "确定"), nullptr);
+            post_click(ctx, {5, 5});  // the dimmed backdrop
+            return true;
+        })
+        .within(10, [&](Context&) { return closes == 1; });
+    const auto status = run_script(testing::test_window_options(), {
+        .advance = [&](Context& ctx) { steps.advance(ctx); },
+        .draw = [&](Ui& root) {
+            Context& ctx = root.ctx();
+            if (open && ctx.modal(Id::from("confirm"), [](Ui& ui) { ui.button("确定"); }).should_close) {
+                ++closes;
+                open = false;
+            }
+            // A floating area drawn after the modal, above its backdrop, that a click dismisses.
+            if (!area_shown) return;
+            area = ctx.area(Id::from("note"), {.offset = {0, -80}, .content_width = 300.0f},
+                            [](Ui& ui) { ui.label("已在桌面创建快捷方式"); });
+            const PointerState pointer = ctx.pointer();
+            if (pointer.primary_clicked && pointer.position && area.contains(*pointer.position)) area_shown = false;
+        },
+    });
+    ASSERT_TRUE(status) << to_debug_text(status.error());
+    EXPECT_TRUE(steps.finished()) << steps.reached();
+}
+
 TEST(Modal, EscapeClosesOnlyTheTopmostOfTwo) {
     bool outer_open = true;
     bool inner_open = true;

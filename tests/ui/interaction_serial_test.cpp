@@ -244,6 +244,37 @@ TEST(DeleteConfirmation, TheKeyboardAloneTicksTheBoxAndDeletes) {
     ASSERT_TRUE(run_view(*app, steps));
 }
 
+TEST(DeleteConfirmation, AClickOnTheToastAboveItDismissesOnlyTheToast) {
+    auto app = make_app(2);
+    app->edit_mode = true;
+    app->marked_ids = {app->accounts[0].steam_id64};
+    constexpr std::string_view toast = "已在桌面创建快捷方式";
+    Steps steps;
+    steps.within(20, click_widget("删除登录记录"))
+        .within(20, click_widget("我已了解，确认删除"))
+        .within(10, [&](Context&) { return app->delete_dialog == DeleteDialog::Acknowledged; })
+        // A shortcut made just before: its toast floats above the dialog's dimmed backdrop.
+        .then(check([&](Context&) { app->toast = {Toast::Phase::New, 0.0, std::string(toast), false}; }))
+        .within(20, [&](Context& ctx) {
+            const AccessNode* label = text(ctx, toast);
+            if (label == nullptr) return false;
+            post_click(ctx, label->rect.center());
+            return true;
+        })
+        .within(20, [&](Context&) { return app->toast.phase == Toast::Phase::None; })
+        .then(frames_pass(6))
+        .then(check([&](Context& ctx) {
+            EXPECT_EQ(app->delete_dialog, DeleteDialog::Acknowledged);
+            const AccessNode* box = widget(ctx, "我已了解，确认删除");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->description.selected, true);
+        }))
+        // The backdrop beside where the toast was still closes the dialog.
+        .then(check([](Context& ctx) { post_click(ctx, {5, 300}); }))
+        .within(10, [&](Context&) { return app->delete_dialog == DeleteDialog::Closed; });
+    ASSERT_TRUE(run_view(*app, steps));
+}
+
 TEST(SettingsMenu, ChangesSettingsStaysOpenAndASecondClickOnTheGearClosesIt) {
     auto app = make_app(2);
     testing::Picture menu_picture;
