@@ -3,24 +3,37 @@
 #
 # A test program that ended before it printed its first line never started: Wine could not start it
 # (see the note on failed starts in tests/fixtures/steady_start.h). That is the test machine's fault, not
-# the program's, so such a run is tried again, at most twice, and says so. A program that printed
-# anything has started, and its result stands.
+# the program's, so such a run is tried again, at most twice, and says so, on the test's output and in
+# the file that VELMORA_TEST_NOTES names. A program that printed anything has started, and its result
+# stands.
 set -u
 wine=$(command -v wine || command -v wine64) || { echo "wine-test-runner: wine is not installed" >&2; exit 1; }
 out=$(mktemp)
 err=$(mktemp)
+program=""
 trap 'rm -f "$out" "$err"' EXIT
+trap '[ -n "$program" ] && kill "$program" 2>/dev/null; exit 143' TERM INT
+
 tries=3
 for try in $(seq 1 $tries); do
-  "$wine" "$@" 2> >(tee "$err" >&2) | tee "$out"
-  status=${PIPESTATUS[0]}
-  wait $!
+  # The output goes through files that are followed until the program ends. A pipe would stay open for
+  # as long as Wine's server keeps a handle of a process that the test killed while it was starting.
+  : > "$out"
+  : > "$err"
+  "$wine" "$@" > "$out" 2> "$err" &
+  program=$!
+  tail -c +1 -s 0.1 -f --pid="$program" "$out" &
+  out_follower=$!
+  tail -c +1 -s 0.1 -f --pid="$program" "$err" >&2 &
+  err_follower=$!
+  wait "$program"
+  status=$?
+  wait "$out_follower" "$err_follower"
   { [ "$status" -eq 0 ] || [ -s "$out" ]; } && break
-  if [ -n "${VELMORA_WINE_DIAG:-}" ]; then
-    { echo "=== $(date +%T.%N) status $status try $try: $*"; cat /proc/loadavg; free -m | sed -n 2p;
-      echo "procs: $(ls /proc | grep -c '^[0-9]')"; cat "$err"; } >> "$VELMORA_WINE_DIAG"
-  fi
   [ "$try" -lt "$tries" ] || break
-  echo "note: $(basename "$1") ended before it started (exit status $status): run again ($try of $((tries - 1)))" >&2
+  said=$(head -c 600 "$err" | tr -s '\r\n' '  ')
+  note="$(basename "$1") $(printf '%q ' "${@:2}")ended before it started (exit status $status, load $(cut -d' ' -f1-3 /proc/loadavg)${said:+, Wine said: $said}): run again ($try of $((tries - 1)))"
+  echo "note: $note" >&2
+  [ -n "${VELMORA_TEST_NOTES:-}" ] && echo "$note" >> "$VELMORA_TEST_NOTES"
 done
 exit "$status"

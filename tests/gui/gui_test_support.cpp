@@ -99,6 +99,8 @@ Status run_script(const WindowOptions& options, Script script, std::chrono::mill
     finished.notify_all();
     watchdog.join();
     EXPECT_FALSE(timed_out.load()) << "the window was closed by the watchdog";
+    // The cause, for a test that only checks that the window ran.
+    if (!status) ADD_FAILURE() << "the window could not run: " << to_debug_text(status.error());
     return status;
 }
 
