@@ -107,13 +107,14 @@ TEST_F(EndToEnd, TheAddAccountCardStartsSteamAskingForAnAccount) {
 TEST_F(EndToEnd, ACloseRequestWhileSteamIsBeingStoppedCancelsTheSwitch) {
     const std::string text = login_users_text(test_accounts());
     ProgramSteam steam(text, L"alice_w");
-    // Many running copies of this installation's steam.exe keep the switch stopping Steam for a while;
-    // the close request comes as soon as the first of them has been ended.
+    // Many running copies of this installation's steam.exe keep the switch stopping Steam for a while. The
+    // close request is queued right behind the key that starts the switch: the window takes one input
+    // message a frame, so the close arrives a frame or two after the start, long before the last copy has
+    // been checked and ended (waiting to see the first copy end would leave only the last moments).
     steam.start_steam(80);
     ProgramSession program;
     ASSERT_TRUE(program.ready());
     ASSERT_TRUE(program.activate("启动 Steam"));
-    ASSERT_TRUE(steam.wait_for_first_steam_exit(20s));
     ::PostMessageW(program.window(), WM_CLOSE, 0, 0);
 
     EXPECT_TRUE(program.wait_for_text("正在结束 Steam失败：操作已取消"));

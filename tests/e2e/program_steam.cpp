@@ -73,11 +73,6 @@ bool ProgramSteam::steam_started_here_runs() const {
     return false;
 }
 
-bool ProgramSteam::wait_for_first_steam_exit(std::chrono::milliseconds limit) const {
-    return !stand_ins_.empty() &&
-           ::WaitForSingleObject(stand_ins_.front().get(), static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
-}
-
 std::string ProgramSteam::login_users() const { return read_file(login_users_path()); }
 
 std::wstring ProgramSteam::canonical_exe() const {

@@ -45,8 +45,6 @@ public:
     void start_steam(int count = 1);
     // Whether any of the stand-ins started here still runs.
     [[nodiscard]] bool steam_started_here_runs() const;
-    // Waits until the first stand-in started here has ended; false after `limit`.
-    [[nodiscard]] bool wait_for_first_steam_exit(std::chrono::milliseconds limit) const;
 
     [[nodiscard]] std::filesystem::path config_dir() const { return steam_.dir() / L"config"; }
     [[nodiscard]] std::filesystem::path login_users_path() const { return config_dir() / L"loginusers.vdf"; }
