@@ -105,17 +105,21 @@ TEST_F(EndToEnd, TheAddAccountCardStartsSteamAskingForAnAccount) {
 }
 
 TEST_F(EndToEnd, ACloseRequestWhileSteamIsBeingStoppedCancelsTheSwitch) {
+    constexpr int STAND_INS = 80;
     const std::string text = login_users_text(test_accounts());
     ProgramSteam steam(text, L"alice_w");
-    // Many running copies of this installation's steam.exe keep the switch stopping Steam for a while. The
-    // close request is queued right behind the key that starts the switch: the window takes one input
-    // message a frame, so the close arrives a frame or two after the start, long before the last copy has
-    // been checked and ended (waiting to see the first copy end would leave only the last moments).
-    steam.start_steam(80);
+    // Many running copies of this installation's steam.exe keep the switch stopping Steam for a while: each
+    // is checked and ended in turn (under Wine an ended process is gone at once, so the stage lasts only as
+    // long as the copies take to check). The window takes one input message a frame: Space goes down and
+    // starts the switch in one frame, and the close request queued behind it arrives in the next, before
+    // Space goes up. Waiting to see the first copy end would leave only the stage's last moments.
+    steam.start_steam(STAND_INS);
     ProgramSession program;
     ASSERT_TRUE(program.ready());
-    ASSERT_TRUE(program.activate("启动 Steam"));
+    ASSERT_TRUE(program.focus("启动 Steam"));
+    post_key_down(program.window(), VK_SPACE);
     ::PostMessageW(program.window(), WM_CLOSE, 0, 0);
+    post_key_up(program.window(), VK_SPACE);
 
     EXPECT_TRUE(program.wait_for_text("正在结束 Steam失败：操作已取消"));
     EXPECT_TRUE(program.running());

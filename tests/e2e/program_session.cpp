@@ -49,17 +49,20 @@ bool ProgramSession::wait_for_text(std::string_view text, std::chrono::milliseco
     return wait_for([text](const std::vector<std::string>& names) { return any_contains(names, text); }, limit);
 }
 
-bool ProgramSession::activate(std::string_view name, UINT key) const {
+bool ProgramSession::focus(std::string_view name) const {
     std::optional<UiaClient::Element> element;
     if (!ready() || !wait_until([&] { return (element = client_->find(name)).has_value(); }, 10s)) return false;
     for (int tab = 0; tab < 60; ++tab) {
-        if (wait_until([&] { return element->focused(); }, tab == 0 ? 0ms : 250ms, 30ms)) {
-            post_key(window(), key);
-            return true;
-        }
+        if (wait_until([&] { return element->focused(); }, tab == 0 ? 0ms : 250ms, 30ms)) return true;
         post_key(window(), VK_TAB);
     }
     return false;
+}
+
+bool ProgramSession::activate(std::string_view name, UINT key) const {
+    if (!focus(name)) return false;
+    post_key(window(), key);
+    return true;
 }
 
 std::vector<std::string> ProgramSession::listed_accounts() const {

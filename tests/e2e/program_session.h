@@ -43,7 +43,9 @@ public:
     // Waits until an element is named so (the whole name or its first line) / a name contains the text.
     [[nodiscard]] bool wait_for_name(std::string_view name, std::chrono::milliseconds limit = 20s) const;
     [[nodiscard]] bool wait_for_text(std::string_view text, std::chrono::milliseconds limit = 20s) const;
-    // As a keyboard user: Tab until the named element has the focus, then the key (Space by default).
+    // As a keyboard user: Tab until the named element has the focus.
+    [[nodiscard]] bool focus(std::string_view name) const;
+    // The same, then the key (Space by default).
     [[nodiscard]] bool activate(std::string_view name, UINT key = VK_SPACE) const;
 
     // The first lines of the account cards' names (list items, or check boxes in edit mode), in order.

@@ -19,10 +19,19 @@ LPARAM client_pixel(HWND window, Point point) {
 
 }  // namespace
 
-void post_key(HWND window, UINT virtual_key) {
+void post_key_down(HWND window, UINT virtual_key) {
     const UINT scan = ::MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
     ::PostMessageW(window, WM_KEYDOWN, virtual_key, static_cast<LPARAM>(1 | (scan << 16)));
+}
+
+void post_key_up(HWND window, UINT virtual_key) {
+    const UINT scan = ::MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
     ::PostMessageW(window, WM_KEYUP, virtual_key, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+}
+
+void post_key(HWND window, UINT virtual_key) {
+    post_key_down(window, virtual_key);
+    post_key_up(window, virtual_key);
 }
 
 // Move, press and release go together: each takes a frame of its own.

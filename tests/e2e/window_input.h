@@ -16,6 +16,8 @@ struct Point {
 // Input posted to the window as the system delivers it: what a user's keyboard and mouse send, without
 // needing the window in the foreground.
 void post_key(HWND window, UINT virtual_key);
+void post_key_down(HWND window, UINT virtual_key);
+void post_key_up(HWND window, UINT virtual_key);
 void post_click(HWND window, Point point);
 void post_double_click(HWND window, Point point);
 
