@@ -10,16 +10,19 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 velmora_started_xvfb=""
 velmora_start_display() {
   if [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in 99 98 97 96 95; do
-      [ -e "/tmp/.X11-unix/X$n" ] && continue
-      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-      velmora_started_xvfb=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      break
-    done
+    # Xvfb picks a free display itself and names it once it takes connections, so that two scripts that
+    # start at the same moment never share one (and never stop each other's).
+    local named i
+    named=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+    velmora_started_xvfb=$!
+    for i in $(seq 1 100); do [ -s "$named" ] && break; sleep 0.1; done
+    if [ -s "$named" ]; then
+      export DISPLAY=":$(tr -d '[:space:]' < "$named")"
+    else
+      echo "wine-env: Xvfb did not start" >&2
+    fi
+    rm -f "$named"
   fi
 }
 
