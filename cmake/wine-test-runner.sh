@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # CTest's runner for the Windows test programs: runs one under Wine.
 #
-# A test program that ended before it printed its first line never started: Wine could not start it
-# (see the note on failed starts in tests/fixtures/steady_start.h). That is the test machine's fault, not
-# the program's, so such a run is tried again, at most twice, and says so, on the test's output and in
-# the file that VELMORA_TEST_NOTES names. A program that printed anything has started, and its result
-# stands.
+# A test program that ended before it printed its first line never started: GoogleTest writes its first
+# lines before any test runs. Wine now and then ends a program that way in its first moments (exit status
+# 1, no word on either stream), and under load it may not start one at all (see the note on failed starts
+# in tests/fixtures/steady_start.h). That is the test machine's fault, not the program's, so such a run is
+# tried again, at most twice, and says so, on the test's output and in the file that VELMORA_TEST_NOTES
+# names. A program that printed anything has started, and its result stands.
 set -u
 wine=$(command -v wine || command -v wine64) || { echo "wine-test-runner: wine is not installed" >&2; exit 1; }
 out=$(mktemp)
@@ -29,11 +30,15 @@ for try in $(seq 1 $tries); do
   wait "$program"
   status=$?
   wait "$out_follower" "$err_follower"
-  { [ "$status" -eq 0 ] || [ -s "$out" ]; } && break
-  [ "$try" -lt "$tries" ] || break
+  [ -s "$out" ] && exit "$status"
   said=$(head -c 600 "$err" | tr -s '\r\n' '  ')
-  note="$(basename "$1") $(printf '%q ' "${@:2}")ended before it started (exit status $status, load $(cut -d' ' -f1-3 /proc/loadavg)${said:+, Wine said: $said}): run again ($try of $((tries - 1)))"
+  arguments=""
+  [ $# -gt 1 ] && arguments="$(printf '%q ' "${@:2}")"
+  note="$(basename "$1") ${arguments}ended before it started (exit status $status, load $(cut -d' ' -f1-3 /proc/loadavg)${said:+, Wine said: $said})"
+  if [ "$try" -lt "$tries" ]; then note="$note: run again ($try of $((tries - 1)))"; else note="$note: given up"; fi
   echo "note: $note" >&2
   [ -n "${VELMORA_TEST_NOTES:-}" ] && echo "$note" >> "$VELMORA_TEST_NOTES"
 done
+# A test program that never started has run no test, whatever status Wine gave.
+[ "$status" -eq 0 ] && status=1
 exit "$status"

@@ -29,12 +29,12 @@ echo "== host tests (AddressSanitizer, UndefinedBehaviorSanitizer, fuzz targets)
 (cd build/host && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest -j "$jobs" --output-on-failure) || status=1
 echo "== Windows tests under Wine"
-# Test programs that Wine could not start and that ran again are listed here as well as on their output.
+# Test programs that ended before they started, and ran again, are listed here as well as on their output.
 export VELMORA_TEST_NOTES="$root/build/windows/test-notes.txt"
 rm -f "$VELMORA_TEST_NOTES"
 (cd build/windows && ctest -j "$jobs" --output-on-failure) || status=1
 if [ -s "$VELMORA_TEST_NOTES" ]; then
-  echo "== Test programs that Wine could not start, run again:"
+  echo "== Test programs that ended before they started (see cmake/wine-test-runner.sh):"
   cat "$VELMORA_TEST_NOTES"
 fi
 exit $status
